@@ -1,0 +1,343 @@
+#include "RegistryStore.h"
+
+#include "DVError.h"
+#include "ITarvex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace DV::Platform {
+
+namespace {
+
+QString normalisedKey(const QString &keyPath)
+{
+    QString path = keyPath.trimmed();
+    while (path.startsWith(QLatin1Char('\\')))
+        path.remove(0, 1);
+    while (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    return path;
+}
+
+QString configFolder()
+{
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    const QString base = xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config")
+                                       : QString::fromLocal8Bit(xdg);
+    return base + QStringLiteral("/dorvanel");
+}
+
+QString escaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '"': out += QLatin1String("\\\""); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Reads a quoted string starting at text[pos] == '"'; pos ends after the closing quote.
+QString unquoted(const QString &text, qsizetype &pos)
+{
+    QString out;
+    for (++pos; pos < text.size(); ++pos) {
+        const QChar c = text[pos];
+        if (c == QLatin1Char('"')) {
+            ++pos;
+            break;
+        }
+        if (c == QLatin1Char('\\') && pos + 1 < text.size()) {
+            const QChar n = text[++pos];
+            out += n == QLatin1Char('n') ? QChar('\n') : n == QLatin1Char('r') ? QChar('\r') : n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+class FileLock {
+public:
+    explicit FileLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool ok() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+[[noreturn]] void fail(const QString &what, const QString &path)
+{
+    throw Error(ErrBase, QStringLiteral("Registry"), what + QStringLiteral(": ") + path);
+}
+
+} // namespace
+
+QString RegistryStore::Location::qualified(const QString &keyPath) const
+{
+    const QString path = normalisedKey(keyPath);
+    return path.isEmpty() ? root : root + QLatin1Char('\\') + path;
+}
+
+RegistryStore::Location RegistryStore::forHive(int32_t hive)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::unique_ptr<RegistryStore>> stores;
+    const std::lock_guard lock(mutex);
+
+    QString file;
+    QString root;
+    bool readOnly = false;
+    switch (hive) {
+    case HiveCurrentUser:
+        file = configFolder() + QStringLiteral("/user.reg");
+        root = QStringLiteral("HKEY_CURRENT_USER");
+        break;
+    case HiveClassesRoot:
+        file = configFolder() + QStringLiteral("/user.reg");
+        root = QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes");
+        break;
+    case HiveLocalMachine:
+        root = QStringLiteral("HKEY_LOCAL_MACHINE");
+        if (QFile::exists(QStringLiteral("/etc/dorvanel/system.reg"))) {
+            file = QStringLiteral("/etc/dorvanel/system.reg");
+            readOnly = true;
+        } else {
+            file = configFolder() + QStringLiteral("/system.reg");
+        }
+        break;
+    default:
+        return {};
+    }
+    // XDG_CONFIG_HOME may change between calls (tests), so stores are keyed by file.
+    auto &slot = stores[file];
+    if (!slot)
+        slot = std::make_unique<RegistryStore>(file, readOnly);
+    return {slot.get(), root};
+}
+
+RegistryStore::RegistryStore(QString filePath, bool readOnly)
+    : m_filePath(std::move(filePath)), m_readOnly(readOnly)
+{
+}
+
+void RegistryStore::refresh()
+{
+    struct stat info {};
+    Stamp stamp;
+    if (::stat(QFile::encodeName(m_filePath).constData(), &info) == 0)
+        stamp = {info.st_size, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                 quint64(info.st_ino)};
+    if (stamp == m_stamp)
+        return;
+    m_stamp = stamp;
+    m_keys.clear();
+    m_index.clear();
+    QFile file(m_filePath);
+    if (stamp.size >= 0 && file.open(QIODevice::ReadOnly))
+        parse(file.readAll());
+}
+
+void RegistryStore::parse(const QByteArray &bytes)
+{
+    Key *current = nullptr;
+    for (const QByteArray &rawLine : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const QString section = line.mid(1, line.lastIndexOf(QLatin1Char(']')) - 1);
+            current = nullptr;
+            const QString path = normalisedKey(section);
+            if (path.isEmpty())
+                continue;
+            if (Key *existing = findKey(path)) {
+                current = existing;
+            } else {
+                m_keys.append({path, {}});
+                m_index.insert(path.toLower(), m_keys.size() - 1);
+                current = &m_keys.last();
+            }
+            continue;
+        }
+        if (!current || line.isEmpty())
+            continue;
+        QString name;
+        qsizetype pos = 0;
+        if (line.startsWith(QLatin1Char('@'))) {
+            pos = 1;
+        } else if (line.startsWith(QLatin1Char('"'))) {
+            name = unquoted(line, pos);
+        } else {
+            continue;
+        }
+        if (pos >= line.size() || line[pos] != QLatin1Char('='))
+            continue;
+        ++pos;
+        if (pos < line.size() && line[pos] == QLatin1Char('"'))
+            current->values.append({name, unquoted(line, pos)});
+    }
+}
+
+QByteArray RegistryStore::serialise() const
+{
+    QString text = QStringLiteral("REGEDIT4\n");
+    for (const Key &key : m_keys) {
+        text += QStringLiteral("\n[") + key.path + QStringLiteral("]\n");
+        for (const auto &[name, value] : key.values) {
+            text += name.isEmpty() ? QStringLiteral("@")
+                                   : QLatin1Char('"') + escaped(name) + QLatin1Char('"');
+            text += QStringLiteral("=\"") + escaped(value) + QStringLiteral("\"\n");
+        }
+    }
+    return text.toUtf8();
+}
+
+void RegistryStore::reindex()
+{
+    m_index.clear();
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        m_index.insert(m_keys[i].path.toLower(), i);
+}
+
+RegistryStore::Key *RegistryStore::findKey(const QString &keyPath)
+{
+    const auto it = m_index.constFind(normalisedKey(keyPath).toLower());
+    return it == m_index.constEnd() ? nullptr : &m_keys[*it];
+}
+
+std::optional<QString> RegistryStore::readValue(const QString &keyPath, const QString &valueName)
+{
+    refresh();
+    if (const Key *key = findKey(keyPath)) {
+        for (const auto &[name, value] : key->values) {
+            if (name.compare(valueName, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+    }
+    return std::nullopt;
+}
+
+RegistryStore::Values RegistryStore::readAllValues(const QString &keyPath)
+{
+    refresh();
+    const Key *key = findKey(keyPath);
+    return key ? key->values : Values{};
+}
+
+bool RegistryStore::keyExists(const QString &keyPath)
+{
+    refresh();
+    return findKey(keyPath) != nullptr;
+}
+
+template <typename Change>
+void RegistryStore::modify(Change change)
+{
+    if (m_readOnly)
+        fail(QStringLiteral("Registry file is read-only"), m_filePath);
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("Cannot create registry folder"), folder);
+    const FileLock lock(m_filePath + QStringLiteral(".lock"));
+    if (!lock.ok())
+        fail(QStringLiteral("Cannot lock registry file"), m_filePath);
+
+    m_stamp = {};
+    refresh();
+    change();
+
+    const QString temp = m_filePath + QStringLiteral(".tmp");
+    QFile out(temp);
+    const QByteArray bytes = serialise();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()
+        || !out.flush() || ::fsync(out.handle()) != 0) {
+        out.remove();
+        fail(QStringLiteral("Cannot write registry file"), m_filePath);
+    }
+    out.close();
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_filePath).constData()) != 0) {
+        QFile::remove(temp);
+        fail(QStringLiteral("Cannot replace registry file"), m_filePath);
+    }
+    m_stamp = {};
+}
+
+void RegistryStore::writeValue(const QString &keyPath, const QString &valueName, const QString &value)
+{
+    modify([&] {
+        const QString path = normalisedKey(keyPath);
+        // Create the missing parent keys too, as the registry does.
+        Key *key = nullptr;
+        const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+        QString partial;
+        for (const QString &part : parts) {
+            partial += (partial.isEmpty() ? QString() : QStringLiteral("\\")) + part;
+            key = findKey(partial);
+            if (!key) {
+                m_keys.append({partial, {}});
+                m_index.insert(partial.toLower(), m_keys.size() - 1);
+                key = &m_keys.last();
+            }
+        }
+        if (!key)
+            return;
+        for (auto &entry : key->values) {
+            if (entry.first.compare(valueName, Qt::CaseInsensitive) == 0) {
+                entry.second = value;
+                return;
+            }
+        }
+        key->values.append({valueName, value});
+    });
+}
+
+void RegistryStore::deleteKey(const QString &keyPath)
+{
+    const QString path = normalisedKey(keyPath).toLower();
+    if (path.isEmpty())
+        return;
+    refresh();
+    if (!findKey(path)) {
+        bool anyChild = false;
+        for (const Key &key : std::as_const(m_keys))
+            anyChild = anyChild || key.path.toLower().startsWith(path + QLatin1Char('\\'));
+        if (!anyChild)
+            return;
+    }
+    modify([&] {
+        m_keys.removeIf([&](const Key &key) {
+            const QString lower = key.path.toLower();
+            return lower == path || lower.startsWith(path + QLatin1Char('\\'));
+        });
+        reindex();
+    });
+}
+
+} // namespace DV::Platform
