@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace DV::Diff {
+
+// Line numbers count from 1; Filler marks a row in which that side has no line.
+constexpr int64_t Filler = -1;
+
+// Class id of a line that can never tie two lines together (blank, or in one file only).
+constexpr int64_t NoClass = -1;
+
+// Two lines, one per file, that match.
+struct Anchor {
+    int64_t left;
+    int64_t right;
+    friend bool operator==(const Anchor &, const Anchor &) = default;
+};
+
+// One side-by-side row of the result.
+struct ResultRow {
+    int64_t left;
+    int64_t right;
+    friend bool operator==(const ResultRow &, const ResultRow &) = default;
+};
+
+// Lines of both files as class ids: equal ids mean equal texts, letter case aside.
+struct ClassifiedLines {
+    std::vector<int64_t> left;   // left[i - 1] is the class of left line i
+    std::vector<int64_t> right;
+    int64_t classCount = 0;      // ids other than NoClass lie in [0, classCount)
+};
+
+} // namespace DV::Diff

@@ -1,0 +1,56 @@
+#include "DiffDocument.h"
+
+namespace DV::Diff {
+
+bool DiffDocument::linesDiffer(QStringView a, QStringView b)
+{
+    if (isBlankText(a) && isBlankText(b))
+        return false;
+    return a != b;
+}
+
+int64_t DiffDocument::lineNumber(int side, int64_t index) const
+{
+    const ResultRow &r = row(index);
+    return side == 0 ? r.left : r.right;
+}
+
+QString DiffDocument::text(int side, int64_t index) const
+{
+    const int64_t line = lineNumber(side, index);
+    return line == Filler ? QString() : m_stores[side].line(line);
+}
+
+RowKind DiffDocument::classifyRow(const ResultRow &row) const
+{
+    if (row.left == Filler)
+        return RowKind::RightOnly;
+    if (row.right == Filler)
+        return RowKind::LeftOnly;
+    // Same bytes in the same encoding decode to the same text.
+    if (m_stores[0].encoding() == m_stores[1].encoding()
+        && m_stores[0].rawLine(row.left) == m_stores[1].rawLine(row.right))
+        return RowKind::Equal;
+    return linesDiffer(m_stores[0].line(row.left), m_stores[1].line(row.right)) ? RowKind::Changed
+                                                                                : RowKind::Equal;
+}
+
+std::optional<DiffDocument> DiffDocument::build(LineStore left, LineStore right,
+                                                std::vector<ResultRow> rows, ProgressThrottle &progress)
+{
+    DiffDocument doc;
+    doc.m_stores[0] = std::move(left);
+    doc.m_stores[1] = std::move(right);
+    doc.m_rows = std::move(rows);
+    doc.m_kinds.resize(doc.m_rows.size());
+    for (size_t i = 0; i < doc.m_rows.size(); ++i) {
+        const ResultRow &r = doc.m_rows[i];
+        doc.m_kinds[i] = doc.classifyRow(r);
+        doc.m_hasDifferences = doc.m_hasDifferences || doc.m_kinds[i] != RowKind::Equal;
+        if (progress.poll([&] { return QStringLiteral("Loading Lines %1 and %2").arg(r.left).arg(r.right); }))
+            return std::nullopt;
+    }
+    return doc;
+}
+
+} // namespace DV::Diff

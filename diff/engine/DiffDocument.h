@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AlignmentTypes.h"
+#include "LineStore.h"
+#include "ProgressThrottle.h"
+
+#include <optional>
+
+namespace DV::Diff {
+
+enum class RowKind : uint8_t {
+    Equal,       // equal lines, or both blank
+    LeftOnly,    // the right side is a filler
+    RightOnly,   // the left side is a filler
+    Changed,     // both lines present and different
+};
+
+// The result of a text comparison: both files' lines and the aligned rows, each with
+// what differs in it. Rows are numbered from 0.
+class DiffDocument {
+public:
+    DiffDocument() = default;
+
+    // nullopt when the progress sink asked to stop.
+    static std::optional<DiffDocument> build(LineStore left, LineStore right,
+                                             std::vector<ResultRow> rows, ProgressThrottle &progress);
+
+    int64_t rowCount() const { return int64_t(m_rows.size()); }
+    const ResultRow &row(int64_t index) const { return m_rows[size_t(index)]; }
+    RowKind kind(int64_t index) const { return m_kinds[size_t(index)]; }
+    bool isDifference(int64_t index) const { return kind(index) != RowKind::Equal; }
+    bool hasDifferences() const { return m_hasDifferences; }
+
+    // Line number of the row on that side (0 left, 1 right), or Filler.
+    int64_t lineNumber(int side, int64_t index) const;
+    // The row's text on that side; empty for a filler.
+    QString text(int side, int64_t index) const;
+
+    const LineStore &store(int side) const { return m_stores[side]; }
+
+    // False when both are blank; otherwise whether they differ, letter case counting.
+    static bool linesDiffer(QStringView a, QStringView b);
+
+private:
+    RowKind classifyRow(const ResultRow &row) const;
+
+    LineStore m_stores[2];
+    std::vector<ResultRow> m_rows;
+    std::vector<RowKind> m_kinds;
+    bool m_hasDifferences = false;
+};
+
+} // namespace DV::Diff

@@ -1,0 +1,206 @@
+#include "FilePairLoader.h"
+
+#include "DVError.h"
+
+#include <cstring>
+
+namespace DV::Diff {
+
+namespace {
+
+const QString Source = QStringLiteral("AnalyzeFiles");
+
+[[noreturn]] void fail(const QFile &file, const QString &what)
+{
+    throw DV::Error(DV::ErrBase, Source,
+                    QStringLiteral("%1 %2: %3").arg(what, file.fileName(), file.errorString()));
+}
+
+} // namespace
+
+FilePairLoader::FilePairLoader(QString leftPath, QString rightPath)
+    : m_paths{std::move(leftPath), std::move(rightPath)}
+{
+}
+
+TextEncoding FilePairLoader::detectEncoding(QByteArrayView head, qsizetype *bodyStart)
+{
+    *bodyStart = 0;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        *bodyStart = 3;
+        return TextEncoding::Utf8;
+    }
+    if (head.startsWith("\xFF\xFE")) {
+        *bodyStart = 2;
+        return TextEncoding::Utf16LE;
+    }
+    if (head.startsWith("\xFE\xFF")) {
+        *bodyStart = 2;
+        return TextEncoding::Utf16BE;
+    }
+    return TextEncoding::Utf8;
+}
+
+bool FilePairLoader::holdsNul(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE)
+        return std::memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0)
+            return true;
+    }
+    return false;
+}
+
+bool FilePairLoader::isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        uint32_t cp;
+        if ((*p & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = *p & 0x1F;
+        } else if ((*p & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = *p & 0x0F;
+        } else if ((*p & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = *p & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        static constexpr uint32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < Smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+void FilePairLoader::open(int index)
+{
+    Side &side = m_sides[index];
+    side.file.setFileName(m_paths[index]);
+    if (!side.file.open(QIODevice::ReadOnly))
+        fail(side.file, QStringLiteral("Cannot open"));
+    side.size = side.file.size();
+    side.data.resize(side.size);
+}
+
+bool FilePairLoader::readBlock(int index)
+{
+    Side &side = m_sides[index];
+    const qint64 want = std::min(BlockSize, side.size - side.done);
+    if (want <= 0)
+        return false;
+    const qint64 got = side.file.read(side.data.data() + side.done, want);
+    if (got < 0)
+        fail(side.file, QStringLiteral("Cannot read"));
+    if (got == 0) {
+        // The file got shorter while being read.
+        side.size = side.done;
+        side.data.truncate(side.size);
+        return false;
+    }
+    qint64 from = side.done;
+    if (side.done == 0) {
+        side.encoding = detectEncoding(QByteArrayView(side.data.constData(), got), &side.bodyStart);
+        side.hasMark = side.bodyStart > 0;
+        from = side.bodyStart;
+    }
+    else if (side.encoding != TextEncoding::Utf8)
+        from -= (from - side.bodyStart) % 2;   // a UTF-16 unit may span two blocks
+    side.done += got;
+    return holdsNul(QByteArrayView(side.data.constData() + from, side.done - from), side.encoding);
+}
+
+int FilePairLoader::percentDone() const
+{
+    const qint64 total = m_sides[0].size + m_sides[1].size;
+    if (total <= 0)
+        return 100;
+    return int(((m_sides[0].done + m_sides[1].done) * 100 + total / 2) / total);
+}
+
+LineStore FilePairLoader::makeStore(Side &side) const
+{
+    if (!side.hasMark && !isValidUtf8(side.data))
+        side.encoding = TextEncoding::SingleByte;
+    LineStore store(std::move(side.data), side.bodyStart, side.encoding);
+    side.data = QByteArray();
+    return store;
+}
+
+FilePairLoader::Outcome FilePairLoader::load(ProgressThrottle &progress)
+{
+    open(0);
+    open(1);
+    bool binary = false;
+    while (m_sides[0].done < m_sides[0].size || m_sides[1].done < m_sides[1].size) {
+        if (progress.pollPercent(percentDone()))
+            return Outcome::Canceled;
+        const bool leftNul = readBlock(0);
+        const bool rightNul = readBlock(1);
+        if (leftNul || rightNul) {
+            binary = true;
+            break;
+        }
+    }
+    if (binary)
+        return compareBinary(progress);
+    for (Side &side : m_sides)
+        side.file.close();
+    m_stores[0] = makeStore(m_sides[0]);
+    m_stores[1] = makeStore(m_sides[1]);
+    return Outcome::Text;
+}
+
+FilePairLoader::Outcome FilePairLoader::compareBinary(ProgressThrottle &progress)
+{
+    Side &left = m_sides[0];
+    Side &right = m_sides[1];
+    left.data = QByteArray();
+    right.data = QByteArray();
+    if (left.size != right.size)
+        return Outcome::BinaryDiffer;
+    QByteArray a(BlockSize, Qt::Uninitialized);
+    QByteArray b(BlockSize, Qt::Uninitialized);
+    for (QFile *file : {&left.file, &right.file}) {
+        if (!file->seek(0))
+            fail(*file, QStringLiteral("Cannot read"));
+    }
+    left.done = right.done = 0;
+    while (left.done < left.size) {
+        if (progress.pollPercent(percentDone()))
+            return Outcome::Canceled;
+        const qint64 want = std::min(BlockSize, left.size - left.done);
+        const qint64 gotA = left.file.read(a.data(), want);
+        const qint64 gotB = right.file.read(b.data(), want);
+        if (gotA < 0)
+            fail(left.file, QStringLiteral("Cannot read"));
+        if (gotB < 0)
+            fail(right.file, QStringLiteral("Cannot read"));
+        if (gotA != gotB || std::memcmp(a.constData(), b.constData(), size_t(gotA)) != 0)
+            return Outcome::BinaryDiffer;
+        if (gotA == 0)
+            break;
+        left.done += gotA;
+        right.done += gotB;
+    }
+    return Outcome::BinaryIdentical;
+}
+
+} // namespace DV::Diff

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "LineStore.h"
+#include "ProgressThrottle.h"
+
+#include <QFile>
+
+namespace DV::Diff {
+
+// Reads both files of a comparison in step, in blocks, and tells text from binary.
+//
+// A file is binary when it holds a NUL character. Text is UTF-8, or Windows-1252 when it
+// is not valid UTF-8; a UTF-8 or UTF-16 byte-order mark is honoured and dropped. A binary
+// pair is then compared byte for byte. Read errors throw DV::Error.
+class FilePairLoader {
+public:
+    enum class Outcome { Text, BinaryIdentical, BinaryDiffer, Canceled };
+
+    static constexpr qint64 BlockSize = 64000;
+
+    FilePairLoader(QString leftPath, QString rightPath);
+
+    Outcome load(ProgressThrottle &progress);
+
+    LineStore takeLeft() { return std::move(m_stores[0]); }
+    LineStore takeRight() { return std::move(m_stores[1]); }
+
+    // Encoding and body start of a file that begins with head.
+    static TextEncoding detectEncoding(QByteArrayView head, qsizetype *bodyStart);
+    static bool holdsNul(QByteArrayView bytes, TextEncoding encoding);
+    static bool isValidUtf8(QByteArrayView bytes);
+
+private:
+    struct Side {
+        QFile file;
+        QByteArray data;
+        qint64 size = 0;
+        qint64 done = 0;
+        TextEncoding encoding = TextEncoding::Utf8;
+        qsizetype bodyStart = 0;
+        bool hasMark = false;
+    };
+
+    void open(int side);
+    bool readBlock(int side);   // true when the block holds a NUL character
+    Outcome compareBinary(ProgressThrottle &progress);
+    LineStore makeStore(Side &side) const;
+    int percentDone() const;
+
+    QString m_paths[2];
+    Side m_sides[2];
+    LineStore m_stores[2];
+};
+
+} // namespace DV::Diff

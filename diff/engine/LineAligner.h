@@ -1,0 +1,44 @@
+#pragma once
+
+#include "AlignmentTypes.h"
+#include "GapIndex.h"
+#include "ProgressThrottle.h"
+
+#include <optional>
+
+namespace DV::Diff {
+
+// Aligns the lines of two files into side-by-side rows.
+//
+// A line that occurs once in each file (letter case aside, blank lines never) ties the two
+// positions together. Crossing anchors are thinned out, then every stretch between two
+// anchors is searched again for lines unique within it, until no stretch yields a new
+// anchor. The lines between anchors are paired from the top of each stretch, with
+// filler rows on the shorter side.
+//
+// Stretches are refined independently: a stretch that yields nothing never yields
+// anything later. The index of a refined stretch is handed on to its largest part by
+// removing the other lines, and only the smaller parts are counted afresh, so each line is
+// counted O(log n) times even when every pass peels off a single anchor.
+class LineAligner {
+public:
+    // nullopt when the progress sink asked to stop.
+    static std::optional<std::vector<ResultRow>> align(const ClassifiedLines &lines,
+                                                       ProgressThrottle &progress);
+
+private:
+    explicit LineAligner(const ClassifiedLines &lines);
+
+    bool findAnchors(ProgressThrottle &progress);
+    bool refine(Gap gap, ProgressThrottle &progress);
+    std::vector<ResultRow> buildRows(ProgressThrottle &progress) const;
+
+    const ClassifiedLines &m_lines;
+    int64_t m_leftCount;
+    int64_t m_rightCount;
+    GapIndex m_index;
+    std::vector<Gap> m_pending;
+    std::vector<Anchor> m_anchors;
+};
+
+} // namespace DV::Diff

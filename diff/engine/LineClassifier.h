@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AlignmentTypes.h"
+#include "LineStore.h"
+#include "ProgressThrottle.h"
+
+#include <optional>
+
+namespace DV::Diff {
+
+// Gives every line of two files a class id: lines whose texts are equal, letter case
+// aside, share an id. Blank lines, and texts that occur in one file only, get NoClass,
+// since they can never tie the files together; the other ids are dense from 0.
+class LineClassifier {
+public:
+    // nullopt when the progress sink asked to stop.
+    static std::optional<ClassifiedLines> classify(const LineStore &left, const LineStore &right,
+                                                   ProgressThrottle &progress);
+
+private:
+    LineClassifier(const LineStore &left, const LineStore &right);
+
+    int64_t intern(int side, int64_t line);
+    bool sameText(int64_t cls, const QString &folded);
+    void grow();
+    ClassifiedLines keepShared(std::vector<int64_t> left, std::vector<int64_t> right) const;
+
+    const LineStore *m_stores[2];
+    QString m_key;
+    QString m_other;
+    std::vector<int64_t> m_slots;        // class id + 1, 0 for an empty slot
+    std::vector<size_t> m_classHash;
+    std::vector<int64_t> m_classLine;    // a line of the class: side in bit 62, line number below
+    std::vector<uint8_t> m_classSides;   // bit 0: in the left file, bit 1: in the right file
+};
+
+} // namespace DV::Diff

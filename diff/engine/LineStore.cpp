@@ -1,0 +1,184 @@
+#include "LineStore.h"
+
+#include <QtEndian>
+
+#include <array>
+#include <cstring>
+
+namespace DV::Diff {
+
+namespace {
+
+const QString Tab4 = QStringLiteral("    ");
+
+// Windows-1252 0x80..0x9F; the five unassigned bytes keep their C1 code.
+constexpr std::array<char16_t, 32> Cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeSingleByte(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
+{
+    const qsizetype units = bytes.size() / 2;
+    QString text(units, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < units; ++i)
+        out[i] = bigEndian ? qFromBigEndian<char16_t>(in + 2 * i) : qFromLittleEndian<char16_t>(in + 2 * i);
+    return text;
+}
+
+} // namespace
+
+bool isBlankText(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c != u' ')
+            return false;
+    }
+    return true;
+}
+
+LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding)
+    : m_data(std::move(data)), m_encoding(encoding)
+{
+    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
+        findLineStartsUtf16(bodyStart, encoding == TextEncoding::Utf16BE);
+    else
+        findLineStarts(bodyStart);
+}
+
+void LineStore::findLineStarts(qsizetype bodyStart)
+{
+    const char *data = m_data.constData();
+    const qsizetype size = m_data.size();
+    m_starts.assign(1, bodyStart);
+    m_starts.reserve(size_t(size / 32 + 2));
+    qsizetype i = bodyStart;
+    while (i < size) {
+        const char c = data[i++];
+        if (c == '\r') {
+            if (i < size && data[i] == '\n')
+                ++i;
+            m_starts.push_back(i);
+        } else if (c == '\n') {
+            m_starts.push_back(i);
+        }
+    }
+    if (m_starts.back() < size)
+        m_starts.push_back(size);
+}
+
+void LineStore::findLineStartsUtf16(qsizetype bodyStart, bool bigEndian)
+{
+    const auto *data = reinterpret_cast<const uchar *>(m_data.constData());
+    const qsizetype size = m_data.size();
+    const auto unitAt = [&](qsizetype i) {
+        return bigEndian ? qFromBigEndian<char16_t>(data + i) : qFromLittleEndian<char16_t>(data + i);
+    };
+    m_starts.assign(1, bodyStart);
+    qsizetype i = bodyStart;
+    while (i + 1 < size) {
+        const char16_t c = unitAt(i);
+        i += 2;
+        if (c == u'\r') {
+            if (i + 1 < size && unitAt(i) == u'\n')
+                i += 2;
+            m_starts.push_back(i);
+        } else if (c == u'\n') {
+            m_starts.push_back(i);
+        }
+    }
+    if (m_starts.back() < size)
+        m_starts.push_back(size);
+}
+
+QByteArrayView LineStore::rawLine(int64_t n) const
+{
+    const int64_t begin = m_starts[size_t(n - 1)];
+    int64_t end = m_starts[size_t(n)];
+    const char *data = m_data.constData();
+    if (m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE) {
+        const int low = m_encoding == TextEncoding::Utf16LE ? 0 : 1;
+        const auto isUnit = [&](int64_t at, char c) {
+            return data[at + low] == c && data[at + 1 - low] == 0;
+        };
+        if (end - begin >= 2 && isUnit(end - 2, '\n'))
+            end -= 2;
+        if (end - begin >= 2 && isUnit(end - 2, '\r'))
+            end -= 2;
+    } else {
+        if (end > begin && data[end - 1] == '\n')
+            --end;
+        if (end > begin && data[end - 1] == '\r')
+            --end;
+    }
+    return QByteArrayView(data + begin, end - begin);
+}
+
+QString LineStore::decode(QByteArrayView bytes) const
+{
+    switch (m_encoding) {
+    case TextEncoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case TextEncoding::SingleByte:
+        return decodeSingleByte(bytes);
+    case TextEncoding::Utf16LE:
+        return decodeUtf16(bytes, false);
+    case TextEncoding::Utf16BE:
+        return decodeUtf16(bytes, true);
+    }
+    return {};
+}
+
+QString LineStore::line(int64_t n) const
+{
+    QString text = decode(rawLine(n));
+    if (text.contains(u'\t'))
+        text.replace(u'\t', Tab4);
+    return text;
+}
+
+void LineStore::foldedLine(int64_t n, QString &out) const
+{
+    const QByteArrayView raw = rawLine(n);
+    const bool bytewise = m_encoding == TextEncoding::Utf8 || m_encoding == TextEncoding::SingleByte;
+    if (bytewise) {
+        // ASCII needs no decoder: fold A-Z and widen tabs on the way.
+        out.resize(raw.size() * 4);
+        QChar *dst = out.data();
+        bool ascii = true;
+        for (const char c : raw) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (c == '\t') {
+                for (int i = 0; i < 4; ++i)
+                    *dst++ = u' ';
+            } else {
+                *dst++ = QChar(char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+            }
+        }
+        if (ascii) {
+            out.truncate(dst - out.constData());
+            return;
+        }
+    }
+    out = line(n).toCaseFolded();
+}
+
+} // namespace DV::Diff

@@ -1,0 +1,214 @@
+#include "LineAligner.h"
+#include "LineClassifier.h"
+#include "ReferenceAligner.h"
+#include "TestLines.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace DV::Diff;
+
+namespace {
+
+std::vector<ResultRow> alignLines(const QStringList &left, const QStringList &right)
+{
+    const LineStore l = storeOf(left), r = storeOf(right);
+    ProgressThrottle progress;
+    const std::optional<ClassifiedLines> lines = LineClassifier::classify(l, r, progress);
+    const std::optional<std::vector<ResultRow>> rows = LineAligner::align(*lines, progress);
+    return *rows;
+}
+
+QStringList words(const char *text)
+{
+    return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+struct AlignCase {
+    const char *name;
+    QStringList left;
+    QStringList right;
+    std::vector<ResultRow> rows;
+};
+
+void PrintTo(const AlignCase &c, std::ostream *os) { *os << c.name; }
+
+class AlignTable : public testing::TestWithParam<AlignCase> {};
+
+TEST_P(AlignTable, GivesTheExpectedRows)
+{
+    const AlignCase &c = GetParam();
+    EXPECT_EQ(alignLines(c.left, c.right), c.rows);
+    EXPECT_EQ(referenceAlign(c.left, c.right), c.rows);
+}
+
+constexpr int64_t _ = Filler;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlignTable,
+    testing::Values(
+        AlignCase{"worked_example", words("A B C D E"), words("D E A B C"),
+                  {{_, 1}, {_, 2}, {1, 3}, {2, 4}, {3, 5}, {4, _}, {5, _}}},
+        AlignCase{"two_empty_files", {}, {}, {}},
+        AlignCase{"left_empty", {}, words("a b"), {{_, 1}, {_, 2}}},
+        AlignCase{"right_empty", words("a b"), {}, {{1, _}, {2, _}}},
+        AlignCase{"equal_distinct_lines", words("a b c"), words("a b c"), {{1, 1}, {2, 2}, {3, 3}}},
+        AlignCase{"no_unique_line", words("a a"), words("a a a"), {{1, 1}, {2, 2}, {_, 3}}},
+        AlignCase{"every_line_twice", words("a b a b"), words("b a b a"),
+                  {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        AlignCase{"only_blank_lines", {"", "  "}, {"", "", "\t"}, {{1, 1}, {2, 2}, {_, 3}}},
+        AlignCase{"blank_never_anchors", {"x", ""}, {"", "y"}, {{1, 1}, {2, 2}}},
+        AlignCase{"case_only_change_anchors", {"Foo", "a"}, {"b", "foo", "a"},
+                  {{_, 1}, {1, 2}, {2, 3}}},
+        AlignCase{"trailing_blank_is_another_text", {"Foo", "a"}, {"b", "foo ", "a"},
+                  {{1, 1}, {_, 2}, {2, 3}}},
+        AlignCase{"tab_equals_four_blanks", {"\tx", "a"}, {"b", "    X", "a"},
+                  {{_, 1}, {1, 2}, {2, 3}}},
+        AlignCase{"swap_tie_drops_later", words("A B"), words("B A"), {{_, 1}, {1, 2}, {2, _}}},
+        AlignCase{"braces_need_three_passes", words("{ foo } { bar }"), words("{ foo } { baz }"),
+                  {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}},
+        AlignCase{"repeated_line_unique_in_gap", words("a x b x"), words("x a x b"),
+                  {{_, 1}, {1, 2}, {2, 3}, {3, 4}, {4, _}}},
+        // Rights by left line 6 7 1 8 2 3 4 5: the backward run at line 5 passes over
+        // the anchor dropped at line 3, which a gap pass then finds again.
+        AlignCase{"backward_run_over_dropped", words("t1 t2 t3 t4 t5 t6 t7 t8"),
+                  words("t3 t5 t6 t7 t8 t1 t2 t4"),
+                  {{1, _}, {2, _}, {3, 1}, {4, _}, {5, 2}, {6, 3}, {7, 4}, {8, 5}, {_, 6}, {_, 7}, {_, 8}}},
+        AlignCase{"changed_line_between_anchors", words("a b c"), words("a x c"),
+                  {{1, 1}, {2, 2}, {3, 3}}},
+        AlignCase{"inserted_block", words("a b c"), words("a n1 n2 b c"),
+                  {{1, 1}, {_, 2}, {_, 3}, {2, 4}, {3, 5}}}),
+    [](const testing::TestParamInfo<AlignCase> &info) { return std::string(info.param.name); });
+
+// Random files from a small vocabulary, so that lines repeat, some in another letter case,
+// some blank; the second file is an edited copy of the first.
+QStringList randomEdit(const QStringList &base, std::mt19937 &rng, const QStringList &vocabulary)
+{
+    QStringList out;
+    std::uniform_int_distribution<int> op(0, 9);
+    std::uniform_int_distribution<int> pick(0, int(vocabulary.size()) - 1);
+    for (const QString &line : base) {
+        switch (op(rng)) {
+        case 0: break;                                           // delete
+        case 1: out << vocabulary[pick(rng)] << line; break;     // insert
+        case 2: out << vocabulary[pick(rng)]; break;             // change
+        case 3: out << line.toUpper(); break;                    // case only
+        default: out << line; break;
+        }
+    }
+    if (!out.isEmpty() && op(rng) < 3) {                         // move a block
+        const int from = std::uniform_int_distribution<int>(0, int(out.size()) - 1)(rng);
+        const int len = std::uniform_int_distribution<int>(1, int(out.size()) - from)(rng);
+        const QStringList block = out.mid(from, len);
+        out.remove(from, len);
+        const int to = std::uniform_int_distribution<int>(0, int(out.size()))(rng);
+        for (int i = 0; i < block.size(); ++i)
+            out.insert(to + i, block[i]);
+    }
+    return out;
+}
+
+void expectEveryLineOnceAscending(const std::vector<ResultRow> &rows, int64_t left, int64_t right)
+{
+    int64_t nextLeft = 1, nextRight = 1;
+    for (const ResultRow &row : rows) {
+        ASSERT_FALSE(row.left == Filler && row.right == Filler);
+        if (row.left != Filler) {
+            ASSERT_EQ(row.left, nextLeft++);
+        }
+        if (row.right != Filler) {
+            ASSERT_EQ(row.right, nextRight++);
+        }
+    }
+    EXPECT_EQ(nextLeft, left + 1);
+    EXPECT_EQ(nextRight, right + 1);
+}
+
+TEST(AlignRandom, MatchesTheDirectReadingAndKeepsEveryLineInOrder)
+{
+    std::mt19937 rng(20261221);
+    for (int round = 0; round < 400; ++round) {
+        const int vocabularySize = std::uniform_int_distribution<int>(2, 40)(rng);
+        QStringList vocabulary{"", "  "};
+        for (int i = 0; i < vocabularySize; ++i)
+            vocabulary << QStringLiteral("line %1").arg(i) << QStringLiteral("Line %1").arg(i);
+        QStringList left;
+        const int count = std::uniform_int_distribution<int>(0, 120)(rng);
+        std::uniform_int_distribution<int> pick(0, int(vocabulary.size()) - 1);
+        for (int i = 0; i < count; ++i)
+            left << vocabulary[pick(rng)];
+        const QStringList right = round % 7 == 0 ? left : randomEdit(left, rng, vocabulary);
+
+        const std::vector<ResultRow> rows = alignLines(left, right);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_EQ(rows, referenceAlign(left, right));
+        expectEveryLineOnceAscending(rows, left.size(), right.size());
+        if (right == left) {
+            for (size_t i = 0; i < rows.size(); ++i)
+                ASSERT_EQ(rows[i], (ResultRow{int64_t(i) + 1, int64_t(i) + 1}));
+        }
+    }
+}
+
+TEST(AlignRandom, ReversedAndShuffledFilesMatchTheDirectReading)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 50; ++round) {
+        QStringList left;
+        for (int i = 0; i < 300; ++i)
+            left << QStringLiteral("l%1").arg(std::uniform_int_distribution<int>(0, 250)(rng));
+        QStringList reversed = left;
+        std::reverse(reversed.begin(), reversed.end());
+        ASSERT_EQ(alignLines(left, reversed), referenceAlign(left, reversed));
+        QStringList shuffled = left;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        ASSERT_EQ(alignLines(left, shuffled), referenceAlign(left, shuffled));
+    }
+}
+
+class CancelAfter : public ProgressSink {
+public:
+    explicit CancelAfter(int calls) : m_left(calls) {}
+    void initProgress(int) override {}
+    void setProgress(int) override {}
+    void setProgressText(const QString &) override {}
+    bool canceled() override { return --m_left < 0; }
+    int m_left;
+};
+
+TEST(AlignCancel, StopsAtTheNextPollWithoutRows)
+{
+    QStringList left, right;
+    for (int i = 0; i < 2000; ++i) {
+        left << QStringLiteral("a%1").arg(i);
+        right.prepend(QStringLiteral("a%1").arg(i));
+    }
+    const LineStore l = storeOf(left), r = storeOf(right);
+    ProgressThrottle ok;
+    const ClassifiedLines lines = *LineClassifier::classify(l, r, ok);
+    for (const int calls : {0, 1, 3}) {
+        CancelAfter sink(calls);
+        ProgressThrottle progress(&sink, std::chrono::milliseconds(0));
+        EXPECT_FALSE(LineAligner::align(lines, progress).has_value()) << calls;
+        EXPECT_TRUE(progress.isCanceled());
+    }
+}
+
+TEST(Classifier, FoldsCaseWidensTabsAndDropsUnsharedAndBlankLines)
+{
+    const LineStore l = storeOf({"Abc", "x\ty", "", "left only", "   ", "Straße"});
+    const LineStore r = storeOf({"aBC", "x    Y", "right only", "", "STRASSE", "straße"});
+    ProgressThrottle progress;
+    const ClassifiedLines c = *LineClassifier::classify(l, r, progress);
+    EXPECT_EQ(c.classCount, 3);
+    EXPECT_EQ(c.left[0], c.right[0]);
+    EXPECT_EQ(c.left[1], c.right[1]);
+    EXPECT_EQ(c.left[2], NoClass);
+    EXPECT_EQ(c.left[3], NoClass);
+    EXPECT_EQ(c.left[4], NoClass);
+    EXPECT_EQ(c.right[2], NoClass);
+    EXPECT_EQ(c.left[5], c.right[5]);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "FilePairLoader.h"
+
+#include "DVError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace DV::Diff;
+
+namespace {
+
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const char hi = char(u >> 8), lo = char(u & 0xFF);
+        out += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+    }
+    return out;
+}
+
+class LoaderFixture {
+public:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+std::vector<QString> linesOf(const LineStore &store)
+{
+    std::vector<QString> lines;
+    for (int64_t i = 1; i <= store.lineCount(); ++i)
+        lines.push_back(store.line(i));
+    return lines;
+}
+
+struct TextCase {
+    const char *name;
+    QByteArray bytes;
+    std::vector<QString> lines;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
+
+class TextLoadTable : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextLoadTable, ReadsTheLines)
+{
+    const TextCase &c = GetParam();
+    LoaderFixture files;
+    const QString left = files.write("left", c.bytes);
+    const QString right = files.write("right", "other\n");
+    FilePairLoader loader(left, right);
+    ProgressThrottle progress;
+    ASSERT_EQ(loader.load(progress), FilePairLoader::Outcome::Text);
+    EXPECT_EQ(linesOf(loader.takeLeft()), c.lines);
+    EXPECT_EQ(linesOf(loader.takeRight()), std::vector<QString>{"other"});
+}
+
+const QByteArray BlockOfX(FilePairLoader::BlockSize - 1, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextLoadTable,
+    testing::Values(
+        TextCase{"lf", "a\nb\n", {"a", "b"}},
+        TextCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
+        TextCase{"mixed", "a\r\nb\nc\rd\n", {"a", "b", "c", "d"}},
+        TextCase{"lone_cr", "a\rb\r", {"a", "b"}},
+        TextCase{"empty_lines", "\n\r\n\r", {"", "", ""}},
+        TextCase{"no_final_line_end", "a\nb", {"a", "b"}},
+        TextCase{"one_line_no_end", "only", {"only"}},
+        TextCase{"empty_file", "", {}},
+        TextCase{"tab_becomes_four_blanks", "a\tb\n", {"a    b"}},
+        TextCase{"utf8", "gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n", {u"grüße €"_qs}},
+        TextCase{"utf8_mark", "\xEF\xBB\xBF" "abc\n", {"abc"}},
+        TextCase{"invalid_utf8_is_single_byte", "caf\xE9 \x80\n", {u"café €"_qs}},
+        TextCase{"utf16le_mark", utf16(u"a\r\nü\rc"_qs, false), {"a", u"ü"_qs, "c"}},
+        TextCase{"utf16be_mark", utf16(u"a\nb\n"_qs, true), {"a", "b"}},
+        TextCase{"crlf_across_blocks", BlockOfX + "\r\ny\n", {QString::fromLatin1(BlockOfX), "y"}},
+        TextCase{"cr_at_block_end_alone", BlockOfX + "\ry", {QString::fromLatin1(BlockOfX), "y"}}),
+    [](const testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
+
+struct BinaryCase {
+    const char *name;
+    QByteArray left;
+    QByteArray right;
+    FilePairLoader::Outcome outcome;
+};
+
+void PrintTo(const BinaryCase &c, std::ostream *os) { *os << c.name; }
+
+class BinaryLoadTable : public testing::TestWithParam<BinaryCase> {};
+
+TEST_P(BinaryLoadTable, ComparesBinaryPairsExactly)
+{
+    const BinaryCase &c = GetParam();
+    LoaderFixture files;
+    FilePairLoader loader(files.write("left", c.left), files.write("right", c.right));
+    ProgressThrottle progress;
+    EXPECT_EQ(loader.load(progress), c.outcome);
+}
+
+const QByteArray BigBinary = QByteArray(3 * FilePairLoader::BlockSize + 17, 'b') + '\0';
+QByteArray changedAt(QByteArray bytes, qsizetype at)
+{
+    bytes[at] = 'c';
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BinaryLoadTable,
+    testing::Values(
+        BinaryCase{"identical", QByteArray("a\0b\n", 4), QByteArray("a\0b\n", 4),
+                   FilePairLoader::Outcome::BinaryIdentical},
+        BinaryCase{"same_length_differ", QByteArray("a\0b", 3), QByteArray("a\0c", 3),
+                   FilePairLoader::Outcome::BinaryDiffer},
+        BinaryCase{"lengths_differ", QByteArray("a\0", 2), QByteArray("a\0b", 3),
+                   FilePairLoader::Outcome::BinaryDiffer},
+        BinaryCase{"one_side_binary", "text\n", QByteArray("te\0t\n", 5),
+                   FilePairLoader::Outcome::BinaryDiffer},
+        BinaryCase{"nul_in_a_later_block", BigBinary, BigBinary, FilePairLoader::Outcome::BinaryIdentical},
+        BinaryCase{"differ_in_a_later_block", BigBinary, changedAt(BigBinary, 2 * FilePairLoader::BlockSize + 5),
+                   FilePairLoader::Outcome::BinaryDiffer},
+        BinaryCase{"utf16_without_mark", QByteArray("a\0\n\0", 4), QByteArray("a\0\n\0", 4),
+                   FilePairLoader::Outcome::BinaryIdentical},
+        BinaryCase{"utf16_nul_unit", utf16(u"a"_qs, false) + QByteArray("\0\0", 2), "x",
+                   FilePairLoader::Outcome::BinaryDiffer}),
+    [](const testing::TestParamInfo<BinaryCase> &info) { return std::string(info.param.name); });
+
+TEST(LoaderErrors, MissingFileOrFolderIsAnErrorNamingThePath)
+{
+    LoaderFixture files;
+    const QString good = files.write("good", "a\n");
+    QDir(files.path(".")).mkdir("folder");
+    for (const QString &bad : {files.path("missing"), files.path("folder")}) {
+        for (const bool badOnLeft : {true, false}) {
+            FilePairLoader loader(badOnLeft ? bad : good, badOnLeft ? good : bad);
+            ProgressThrottle progress;
+            try {
+                loader.load(progress);
+                ADD_FAILURE() << "no error for " << bad.toStdString();
+            } catch (const DV::Error &e) {
+                EXPECT_TRUE(e.description().contains(bad)) << e.description().toStdString();
+            }
+        }
+    }
+}
+
+TEST(LoaderUtf8, ValidatesSequences)
+{
+    EXPECT_TRUE(FilePairLoader::isValidUtf8("plain"));
+    EXPECT_TRUE(FilePairLoader::isValidUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(FilePairLoader::isValidUtf8("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(FilePairLoader::isValidUtf8("\xED\xA0\x80"));      // surrogate
+    EXPECT_FALSE(FilePairLoader::isValidUtf8("\xE2\x82"));          // cut short
+    EXPECT_FALSE(FilePairLoader::isValidUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
+}
+
+} // namespace
