@@ -1,0 +1,324 @@
+#include "FileSystem.h"
+
+#include "DVError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <filesystem>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DV::Platform {
+
+namespace {
+
+const QString source = QStringLiteral("FileSystem");
+
+[[noreturn]] void fail(uint32_t number, const QString &text)
+{
+    throw Error(number, source, text);
+}
+
+// The file-system error that matches errno.
+[[noreturn]] void failFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+        fail(53, QStringLiteral("File not found"));
+    case ENOTDIR:
+        fail(76, QStringLiteral("Path not found"));
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        fail(70, QStringLiteral("Permission denied"));
+    case EEXIST:
+        fail(58, QStringLiteral("File already exists"));
+    default:
+        fail(75, QStringLiteral("Path/File access error: %1").arg(QString::fromLocal8Bit(strerror(error))));
+    }
+}
+
+FileStatus toStatus(const struct stat &st)
+{
+    return FileStatus{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec), uint32_t(st.st_mode & 07777),
+                      uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) { }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// Opens a regular file for reading without ever opening a FIFO or a device.
+int openRegularFile(const QByteArray &native, struct stat &st)
+{
+    if (::stat(native.constData(), &st) != 0)
+        failFromErrno(errno);
+    if (!S_ISREG(st.st_mode))
+        fail(53, QStringLiteral("File not found"));
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        failFromErrno(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(53, QStringLiteral("File not found"));
+    }
+    return fd;
+}
+
+void writeAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            failFromErrno(errno);
+        }
+        data += written;
+        size -= size_t(written);
+    }
+}
+
+void copyContent(int from, int to)
+{
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            failFromErrno(errno);
+        }
+        if (got == 0)
+            return;
+        writeAll(to, buffer.data(), size_t(got));
+    }
+}
+
+// Creates a new hidden file beside the destination; answers its descriptor and path.
+int createTemporaryBeside(const QString &destination, QByteArray &tempPath)
+{
+    const QString folder = FileSystem::parentFolder(destination);
+    const QString name = FileSystem::fileName(destination);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = QDir(folder).filePath(
+            QStringLiteral(".%1.%2.tmp").arg(name).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        tempPath = QFile::encodeName(candidate);
+        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            failFromErrno(errno == ENOENT ? ENOTDIR : errno);
+    }
+    fail(75, QStringLiteral("Path/File access error"));
+}
+
+} // namespace
+
+bool FileSystem::folderExists(const QString &path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::fileExists(const QString &path)
+{
+    return fileStatus(path).has_value();
+}
+
+QString FileSystem::absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+QString FileSystem::parentFolder(const QString &filePath)
+{
+    const QString clean = absolutePath(filePath);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+}
+
+QString FileSystem::fileName(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+std::optional<FileStatus> FileSystem::fileStatus(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return toStatus(st);
+}
+
+FileStatus FileSystem::requireFile(const QString &path)
+{
+    std::optional<FileStatus> status = fileStatus(path);
+    if (!status)
+        fail(53, QStringLiteral("File not found"));
+    return *status;
+}
+
+FolderListing FileSystem::readFolder(const QString &path, bool followLink)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        failFromErrno(errno == ENOENT || errno == ELOOP ? ENOTDIR : errno);
+    FolderListing listing;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        failFromErrno(errno);
+    }
+    listing.device = uint64_t(st.st_dev);
+    listing.inode = uint64_t(st.st_ino);
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        failFromErrno(errno);
+    }
+    const std::unique_ptr<DIR, int (*)(DIR *)> closer(dir, ::closedir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_DIR) {
+            listing.folders.push_back(QString::fromUtf8(name));
+            continue;
+        }
+        if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
+            continue;
+        if (::fstatat(fd, name, &st, type == DT_REG ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+            if (type == DT_REG)
+                failFromErrno(errno);
+            continue; // a dangling link, or an entry that vanished before we could look
+        }
+        if (S_ISREG(st.st_mode))
+            listing.files.push_back(FileEntry{QString::fromUtf8(name), toStatus(st)});
+        else if (S_ISDIR(st.st_mode) && type == DT_UNKNOWN) {
+            struct stat own {};
+            if (::fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode))
+                listing.folders.push_back(QString::fromUtf8(name));
+        }
+    }
+    return listing;
+}
+
+int32_t FileSystem::attributes(const FileStatus &status, QStringView name)
+{
+    int32_t bits = AttrArchive;
+    if (!(status.mode & S_IWUSR))
+        bits |= AttrReadOnly;
+    if (name.startsWith(QLatin1Char('.')))
+        bits |= AttrHidden;
+    return bits;
+}
+
+int32_t FileSystem::fileAttributes(const QString &path)
+{
+    return attributes(requireFile(path), fileName(path));
+}
+
+void FileSystem::setFileAttributes(const QString &path, int32_t bits)
+{
+    const FileStatus status = requireFile(path);
+    const mode_t mode = (bits & AttrReadOnly) ? (status.mode & ~mode_t(0222)) : (status.mode | S_IWUSR);
+    if (mode != status.mode && ::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        failFromErrno(errno);
+}
+
+QDateTime FileSystem::toDateTime(int64_t secondsSinceEpoch)
+{
+    return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch);
+}
+
+QDateTime FileSystem::modificationTime(const QString &path)
+{
+    return toDateTime(requireFile(path).modified);
+}
+
+void FileSystem::copyFile(const QString &source, const QString &destination, bool overwrite)
+{
+    struct stat from {};
+    Descriptor input(openRegularFile(QFile::encodeName(source), from));
+    struct stat to {};
+    const QByteArray target = QFile::encodeName(destination);
+    if (::stat(target.constData(), &to) == 0) {
+        if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
+            fail(70, QStringLiteral("Permission denied: a file cannot be copied onto itself"));
+        if (!S_ISREG(to.st_mode))
+            fail(70, QStringLiteral("Permission denied"));
+        if (!overwrite)
+            fail(58, QStringLiteral("File already exists"));
+    }
+    QByteArray tempPath;
+    Descriptor output(createTemporaryBeside(destination, tempPath));
+    try {
+        copyContent(input.get(), output.get());
+        if (::fchmod(output.get(), from.st_mode & 07777) != 0)
+            failFromErrno(errno);
+        const struct timespec times[2] = {from.st_atim, from.st_mtim};
+        if (::futimens(output.get(), times) != 0)
+            failFromErrno(errno);
+        if (::close(output.release()) != 0)
+            failFromErrno(errno);
+        if (::rename(tempPath.constData(), target.constData()) != 0)
+            failFromErrno(errno);
+    } catch (...) {
+        ::unlink(tempPath.constData());
+        throw;
+    }
+}
+
+void FileSystem::createFolder(const QString &path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+        failFromErrno(errno == ENOENT ? ENOTDIR : errno);
+}
+
+void FileSystem::deleteFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        failFromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        fail(53, QStringLiteral("File not found"));
+    if (::unlink(native.constData()) != 0)
+        failFromErrno(errno);
+}
+
+void FileSystem::deleteFolder(const QString &path)
+{
+    const std::filesystem::path native(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(native, error)))
+        fail(76, QStringLiteral("Path not found"));
+    std::filesystem::remove_all(native, error);
+    if (error)
+        failFromErrno(error.value());
+}
+
+} // namespace DV::Platform

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace DV::Platform {
+
+// What the file system tells about one regular file.
+struct FileStatus {
+    int64_t size = 0;
+    int64_t modified = 0; // seconds since the epoch
+    uint32_t mode = 0;    // permission bits
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
+// One regular file of a folder listing (a symbolic link to a regular file counts as that file).
+struct FileEntry {
+    QString name;
+    FileStatus status;
+};
+
+// The regular files and the real subfolders of one folder, in the order the folder gives them.
+// Symbolic links to folders, FIFOs, sockets and devices are left out.
+struct FolderListing {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    std::vector<FileEntry> files;
+    std::vector<QString> folders;
+};
+
+// Attribute bits of the file records.
+enum FileAttribute : int32_t {
+    AttrReadOnly = 1,
+    AttrHidden = 2,
+    AttrSystem = 4,
+    AttrArchive = 32,
+};
+
+// The file-system object: folders, files, attributes, times and copies. Failures throw
+// DV::Error with the file-system numbers (53 file not found, 58 file already exists,
+// 70 permission denied, 75 path/file access error, 76 path not found).
+class FileSystem {
+public:
+    static bool folderExists(const QString &path);
+    // True for a regular file or a symbolic link to one.
+    static bool fileExists(const QString &path);
+
+    // The absolute, cleaned spelling of a folder path ("/" for the root, no trailing "/").
+    static QString absolutePath(const QString &path);
+    // The folder part of a file path ("/" for a file in the root).
+    static QString parentFolder(const QString &filePath);
+    // The last part of a path.
+    static QString fileName(const QString &path);
+
+    // The status of a regular file (following symbolic links); nothing for anything else.
+    static std::optional<FileStatus> fileStatus(const QString &path);
+    // Like fileStatus, but throws "File not found" when there is no regular file.
+    static FileStatus requireFile(const QString &path);
+
+    // Reads a folder; followLink false refuses a folder reached through a symbolic link.
+    static FolderListing readFolder(const QString &path, bool followLink);
+
+    // A: every regular file; R: the owner may not write; H: the name begins with ".".
+    static int32_t attributes(const FileStatus &status, QStringView name);
+    static int32_t fileAttributes(const QString &path);
+    // Only R has an effect: set removes every write permission, clear adds owner write.
+    static void setFileAttributes(const QString &path, int32_t bits);
+
+    // Local time, whole seconds.
+    static QDateTime toDateTime(int64_t secondsSinceEpoch);
+    static QDateTime modificationTime(const QString &path);
+
+    // Copies content, permission bits and modification time through a temporary file in
+    // the target folder that is renamed into place. A copy onto the source itself (the
+    // same file by another path) is refused.
+    static void copyFile(const QString &source, const QString &destination, bool overwrite = true);
+
+    static void createFolder(const QString &path);
+    static void deleteFile(const QString &path);
+    // Deletes the folder with everything in it; symbolic links are removed, not followed.
+    static void deleteFolder(const QString &path);
+};
+
+} // namespace DV::Platform
