@@ -1,0 +1,79 @@
+#pragma once
+
+#include "GridModel.h"
+
+#include <QWidget>
+
+class QPrinter;
+class QTableView;
+
+namespace DV {
+
+class GridDelegate;
+class GridSource;
+
+// The spreadsheet-style grid: optional head rows that stay in view (with the column
+// captions above them) over a scrolling body. Both parts share column widths, hidden
+// columns and horizontal scrolling; rows are numbered per part from 0.
+class GridView : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Selection { None, Rows, Cells };
+
+    explicit GridView(QWidget *parent = nullptr);
+
+    void setHeadSource(GridSource *source);
+    void setBodySource(GridSource *source);
+    GridModel *headModel() const { return m_headModel; }
+    GridModel *bodyModel() const { return m_bodyModel; }
+    QTableView *headView() const { return m_head; }
+    QTableView *bodyView() const { return m_body; }
+
+    void setColumnWidth(int column, int width);
+    int columnWidth(int column) const;
+    void setColumnHidden(int column, bool hidden);
+    bool isColumnHidden(int column) const;
+    void setRowHeight(int height);
+    void setHeadRowHeight(int row, int height);
+    void setHeadRowHidden(int row, bool hidden);
+    bool isHeadRowHidden(int row) const;
+
+    // Rows: whole rows, one block at a time. Cells: one rectangular block.
+    void setSelection(Selection selection);
+    // The first and last body row of the selected block; false when nothing is selected.
+    bool selectedRows(int &first, int &last) const;
+    void selectRows(int first, int last);
+    void setCurrentCell(int row, int column);
+    int currentRow() const;
+    int currentColumn() const;
+    void scrollToRow(int row);
+
+    void sortRows(int column, Qt::SortOrder order, int first = 0, int last = -1);
+
+    // Prints the visible columns of the head and body rows; gives the number of pages.
+    int print(QPrinter *printer, const QString &title = {}) const;
+
+signals:
+    void headerClicked(int column);
+    void buttonClicked(int row, int column);
+    void cellActivated(int row, int column);
+    void currentCellChanged(int row, int column);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateHeadHeight();
+    void updateHeaderPlace();
+    void connectHeader(QTableView *view);
+
+    GridModel *m_headModel;
+    GridModel *m_bodyModel;
+    QTableView *m_head;
+    QTableView *m_body;
+    QWidget *m_headSpacer;
+    GridDelegate *m_delegate;
+};
+
+} // namespace DV
