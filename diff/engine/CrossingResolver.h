@@ -9,27 +9,19 @@ namespace DV::Diff {
 
 // Thins out anchors that cross. The anchors come ordered by left line; along the result
 // both line numbers ascend. Walking the list, an anchor whose right line does not lie
-// below the last one kept starts a conflict: the run of anchors ahead that lie below
+// above the last one kept starts a conflict: the run of anchors ahead that lie below
 // that line (F) is weighed against the run kept behind that lies above it (B); the
 // shorter run goes, and on a tie the run ahead goes.
 //
-// Each conflict costs O(log n): the run ahead is measured with a max tree over the right
-// line numbers, the run behind by binary search in the kept list, whose right numbers ascend.
+// B is found by binary search in the kept list, whose right numbers ascend. The run ahead
+// is measured only up to B + 1 anchors: when it is shorter it is skipped, when it is
+// longer the B kept anchors are dropped, so every step of that measure is paid for by an
+// anchor passed or dropped, and the walk costs O(n log n) in all.
 class CrossingResolver {
 public:
     // nullopt when the progress sink asked to stop.
     static std::optional<std::vector<Anchor>> resolve(const std::vector<Anchor> &anchors,
                                                       ProgressThrottle &progress);
-
-private:
-    explicit CrossingResolver(const std::vector<Anchor> &anchors);
-
-    // The first position >= from whose right line is above limit, or the list's size.
-    size_t firstRightAbove(size_t from, int64_t limit) const;
-
-    const std::vector<Anchor> &m_anchors;
-    size_t m_leaves = 1;
-    std::vector<int64_t> m_maxRight;   // max tree, leaves at [m_leaves, 2 * m_leaves)
 };
 
 } // namespace DV::Diff

@@ -57,6 +57,14 @@ bool FilePairLoader::isValidUtf8(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         if (*p < 0x80) {
             ++p;
             continue;
@@ -97,7 +105,7 @@ void FilePairLoader::open(int index)
     if (!side.file.open(QIODevice::ReadOnly))
         fail(side.file, QStringLiteral("Cannot open"));
     side.size = side.file.size();
-    side.data.resize(side.size);
+    side.data = QByteArray(side.size, Qt::Uninitialized);
 }
 
 bool FilePairLoader::readBlock(int index)

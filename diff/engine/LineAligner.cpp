@@ -8,18 +8,15 @@ namespace DV::Diff {
 
 namespace {
 
-// The parts of gap left between the anchors found inside it, in order.
-std::vector<Gap> splitGap(const Gap &gap, const std::vector<Anchor> &anchors)
+// The part of gap between two consecutive anchors found inside it (or its ends).
+Gap partBetween(const Anchor &before, const Anchor &after)
 {
-    std::vector<Gap> parts;
-    parts.reserve(anchors.size() + 1);
-    Anchor previous{gap.leftStart - 1, gap.rightStart - 1};
-    for (const Anchor &a : anchors) {
-        parts.push_back({previous.left + 1, a.left - 1, previous.right + 1, a.right - 1});
-        previous = a;
-    }
-    parts.push_back({previous.left + 1, gap.leftEnd, previous.right + 1, gap.rightEnd});
-    return parts;
+    return {before.left + 1, after.left - 1, before.right + 1, after.right - 1};
+}
+
+int64_t sizeOf(const Gap &gap)
+{
+    return gap.leftSize() + gap.rightSize();
 }
 
 QString rangeText(const Gap &gap)
@@ -46,18 +43,16 @@ int64_t gapRowCount(int64_t leftStart, int64_t leftEnd, int64_t rightStart, int6
 
 } // namespace
 
-LineAligner::LineAligner(const ClassifiedLines &lines)
-    : m_lines(lines),
-      m_leftCount(int64_t(lines.left.size())),
-      m_rightCount(int64_t(lines.right.size())),
-      m_index(lines)
+LineAligner::LineAligner(ClassifiedLines lines)
+    : m_lines(std::move(lines)),
+      m_leftCount(int64_t(m_lines.left.size())),
+      m_rightCount(int64_t(m_lines.right.size()))
 {
 }
 
-std::optional<std::vector<ResultRow>> LineAligner::align(const ClassifiedLines &lines,
-                                                         ProgressThrottle &progress)
+std::optional<std::vector<ResultRow>> LineAligner::align(ClassifiedLines lines, ProgressThrottle &progress)
 {
-    LineAligner aligner(lines);
+    LineAligner aligner(std::move(lines));
     if (!aligner.findAnchors(progress))
         return std::nullopt;
     std::vector<ResultRow> rows = aligner.buildRows(progress);
@@ -70,18 +65,19 @@ bool LineAligner::findAnchors(ProgressThrottle &progress)
 {
     if (progress.poll([] { return QStringLiteral("Indexing..."); }))
         return false;
-    const Gap whole{1, m_leftCount, 1, m_rightCount};
-    if (whole.hasLinesOnBothSides())
-        m_pending.push_back(whole);
+    m_index.emplace(m_lines);
+    m_partner.assign(size_t(m_leftCount), 0);
+    if (gapAfter(0).hasLinesOnBothSides())
+        m_pending.push_back(0);
     while (!m_pending.empty()) {
-        const Gap gap = m_pending.back();
+        const Gap gap = gapAfter(m_pending.back());
         m_pending.pop_back();
-        m_index.add(gap);
+        m_index->add(gap);
         if (!refine(gap, progress))
             return false;
     }
-    std::sort(m_anchors.begin(), m_anchors.end(),
-              [](const Anchor &a, const Anchor &b) { return a.left < b.left; });
+    m_index.reset();
+    m_lines = ClassifiedLines();
     return true;
 }
 
@@ -92,55 +88,75 @@ bool LineAligner::refine(Gap gap, ProgressThrottle &progress)
     for (;;) {
         if (progress.poll([&] { return rangeText(gap); }))
             return false;
-        const std::optional<std::vector<Anchor>> found =
-            CrossingResolver::resolve(m_index.anchors(), progress);
+        std::optional<std::vector<Anchor>> found = CrossingResolver::resolve(m_index->anchors(), progress);
         if (!found)
             return false;
         if (found->empty()) {
-            m_index.clear(gap);
+            m_index->clear(gap);
             return true;
         }
-        m_anchors.insert(m_anchors.end(), found->begin(), found->end());
+        for (const Anchor &a : *found)
+            m_partner[size_t(a.left - 1)] = a.right;
+        m_anchorCount += int64_t(found->size());
 
-        const std::vector<Gap> parts = splitGap(gap, *found);
-        const Gap *largest = nullptr;
-        for (const Gap &part : parts) {
-            if (!part.hasLinesOnBothSides())
-                continue;
-            if (!largest || part.leftSize() + part.rightSize() > largest->leftSize() + largest->rightSize())
-                largest = &part;
+        const Anchor first{gap.leftStart - 1, gap.rightStart - 1};
+        const Anchor last{gap.leftEnd + 1, gap.rightEnd + 1};
+        const auto before = [&](size_t part) { return part == 0 ? first : (*found)[part - 1]; };
+        const auto after = [&](size_t part) { return part == found->size() ? last : (*found)[part]; };
+        std::optional<size_t> largest;
+        for (size_t part = 0; part <= found->size(); ++part) {
+            const Gap g = partBetween(before(part), after(part));
+            if (g.hasLinesOnBothSides()
+                && (!largest || sizeOf(g) > sizeOf(partBetween(before(*largest), after(*largest)))))
+                largest = part;
         }
         if (!largest) {
-            m_index.clear(gap);
+            m_index->clear(gap);
             return true;
         }
-        for (const Gap &part : parts) {
-            if (&part != largest && part.hasLinesOnBothSides())
-                m_pending.push_back(part);
+        for (size_t part = 0; part <= found->size(); ++part) {
+            if (part != *largest && partBetween(before(part), after(part)).hasLinesOnBothSides())
+                m_pending.push_back(before(part).left);
         }
-        m_index.shrink(gap, *largest);
-        gap = *largest;
+        const Gap next = partBetween(before(*largest), after(*largest));
+        m_index->shrink(gap, next);
+        gap = next;
     }
+}
+
+Gap LineAligner::gapAfter(int64_t left) const
+{
+    const int64_t right = left == 0 ? 0 : m_partner[size_t(left - 1)];
+    int64_t next = left + 1;
+    while (next <= m_leftCount && m_partner[size_t(next - 1)] == 0)
+        ++next;
+    const int64_t nextRight = next <= m_leftCount ? m_partner[size_t(next - 1)] : m_rightCount + 1;
+    return {left + 1, next - 1, right + 1, nextRight - 1};
 }
 
 std::vector<ResultRow> LineAligner::buildRows(ProgressThrottle &progress) const
 {
-    int64_t total = int64_t(m_anchors.size());
+    int64_t total = m_anchorCount;
     Anchor previous{0, 0};
-    for (const Anchor &a : m_anchors) {
-        total += gapRowCount(previous.left + 1, a.left - 1, previous.right + 1, a.right - 1);
-        previous = a;
+    for (int64_t left = 1; left <= m_leftCount; ++left) {
+        if (const int64_t right = m_partner[size_t(left - 1)]) {
+            total += gapRowCount(previous.left + 1, left - 1, previous.right + 1, right - 1);
+            previous = {left, right};
+        }
     }
     total += gapRowCount(previous.left + 1, m_leftCount, previous.right + 1, m_rightCount);
 
     std::vector<ResultRow> rows;
     rows.reserve(size_t(total));
     previous = {0, 0};
-    for (const Anchor &a : m_anchors) {
-        emitGapRows(rows, previous.left + 1, a.left - 1, previous.right + 1, a.right - 1);
-        rows.push_back({a.left, a.right});
-        previous = a;
-        if (progress.poll([&] { return QStringLiteral("Resolving %1, %2").arg(a.left).arg(a.right); }))
+    for (int64_t left = 1; left <= m_leftCount; ++left) {
+        const int64_t right = m_partner[size_t(left - 1)];
+        if (!right)
+            continue;
+        emitGapRows(rows, previous.left + 1, left - 1, previous.right + 1, right - 1);
+        rows.push_back({left, right});
+        previous = {left, right};
+        if (progress.poll([&] { return QStringLiteral("Resolving %1, %2").arg(left).arg(right); }))
             return {};
     }
     emitGapRows(rows, previous.left + 1, m_leftCount, previous.right + 1, m_rightCount);

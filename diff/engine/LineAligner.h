@@ -23,22 +23,23 @@ namespace DV::Diff {
 class LineAligner {
 public:
     // nullopt when the progress sink asked to stop.
-    static std::optional<std::vector<ResultRow>> align(const ClassifiedLines &lines,
-                                                       ProgressThrottle &progress);
+    static std::optional<std::vector<ResultRow>> align(ClassifiedLines lines, ProgressThrottle &progress);
 
 private:
-    explicit LineAligner(const ClassifiedLines &lines);
+    explicit LineAligner(ClassifiedLines lines);
 
     bool findAnchors(ProgressThrottle &progress);
     bool refine(Gap gap, ProgressThrottle &progress);
+    Gap gapAfter(int64_t left) const;
     std::vector<ResultRow> buildRows(ProgressThrottle &progress) const;
 
-    const ClassifiedLines &m_lines;
+    ClassifiedLines m_lines;
     int64_t m_leftCount;
     int64_t m_rightCount;
-    GapIndex m_index;
-    std::vector<Gap> m_pending;
-    std::vector<Anchor> m_anchors;
+    std::optional<GapIndex> m_index;   // only while anchors are searched
+    std::vector<int64_t> m_partner;    // right line anchored to each left line, or 0
+    std::vector<int64_t> m_pending;    // gaps still to refine, by the left line of the anchor before them
+    int64_t m_anchorCount = 0;
 };
 
 } // namespace DV::Diff

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int SideShift = 62;
 constexpr int64_t LineMask = (int64_t(1) << SideShift) - 1;
+constexpr int IdBits = 40;
+constexpr uint64_t IdMask = (uint64_t(1) << IdBits) - 1;
 
 } // namespace
 
@@ -17,27 +19,20 @@ LineClassifier::LineClassifier(const LineStore &left, const LineStore &right)
     : m_stores{&left, &right}
 {
     const uint64_t lines = uint64_t(left.lineCount() + right.lineCount());
-    m_slots.assign(std::bit_ceil(std::max<uint64_t>(16, lines)), 0);
+    m_slots.assign(std::bit_ceil(std::max<uint64_t>(16, 2 * lines)), 0);
+    m_classLine.reserve(size_t(lines));
 }
 
-bool LineClassifier::sameText(int64_t cls, const QString &folded)
+bool LineClassifier::sameText(int64_t cls, int side, int64_t line)
 {
     const int64_t ref = m_classLine[size_t(cls)];
-    m_stores[ref >> SideShift]->foldedLine(ref & LineMask, m_other);
-    return m_other == folded;
-}
-
-void LineClassifier::grow()
-{
-    std::vector<int64_t> table(m_slots.size() * 2, 0);
-    const size_t mask = table.size() - 1;
-    for (size_t cls = 0; cls < m_classHash.size(); ++cls) {
-        size_t at = m_classHash[cls] & mask;
-        while (table[at] != 0)
-            at = (at + 1) & mask;
-        table[at] = int64_t(cls) + 1;
-    }
-    m_slots = std::move(table);
+    const LineStore &store = *m_stores[ref >> SideShift];
+    const int64_t refLine = ref & LineMask;
+    if (store.encoding() == m_stores[side]->encoding()
+        && store.rawLine(refLine) == m_stores[side]->rawLine(line))
+        return true;
+    store.foldedLine(refLine, m_other);
+    return m_other == m_key;
 }
 
 int64_t LineClassifier::intern(int side, int64_t line)
@@ -46,23 +41,21 @@ int64_t LineClassifier::intern(int side, int64_t line)
     if (isBlankText(m_key))
         return NoClass;
     const size_t hash = qHash(QStringView(m_key), 0);
+    const uint64_t tag = uint64_t(hash) & ~IdMask;
     const size_t mask = m_slots.size() - 1;
     size_t at = hash & mask;
-    while (const int64_t entry = m_slots[at]) {
-        const int64_t cls = entry - 1;
-        if (m_classHash[size_t(cls)] == hash && sameText(cls, m_key)) {
+    while (const uint64_t entry = m_slots[at]) {
+        const int64_t cls = int64_t(entry & IdMask) - 1;
+        if ((entry & ~IdMask) == tag && sameText(cls, side, line)) {
             m_classSides[size_t(cls)] |= uint8_t(1 << side);
             return cls;
         }
         at = (at + 1) & mask;
     }
-    const int64_t cls = int64_t(m_classHash.size());
-    m_slots[at] = cls + 1;
-    m_classHash.push_back(hash);
+    const int64_t cls = int64_t(m_classLine.size());
+    m_slots[at] = tag | uint64_t(cls + 1);
     m_classLine.push_back((int64_t(side) << SideShift) | line);
     m_classSides.push_back(uint8_t(1 << side));
-    if (m_classHash.size() * 2 > m_slots.size())
-        grow();
     return cls;
 }
 
@@ -97,6 +90,8 @@ std::optional<ClassifiedLines> LineClassifier::classify(const LineStore &left, c
                 return std::nullopt;
         }
     }
+    // The table goes before the dense ids are made.
+    std::vector<uint64_t>().swap(classifier.m_slots);
     return classifier.keepShared(std::move(ids[0]), std::move(ids[1]));
 }
 

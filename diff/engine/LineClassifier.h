@@ -21,15 +21,14 @@ private:
     LineClassifier(const LineStore &left, const LineStore &right);
 
     int64_t intern(int side, int64_t line);
-    bool sameText(int64_t cls, const QString &folded);
-    void grow();
+    bool sameText(int64_t cls, int side, int64_t line);
     ClassifiedLines keepShared(std::vector<int64_t> left, std::vector<int64_t> right) const;
 
     const LineStore *m_stores[2];
     QString m_key;
     QString m_other;
-    std::vector<int64_t> m_slots;        // class id + 1, 0 for an empty slot
-    std::vector<size_t> m_classHash;
+    // Open addressing, at most half full: the hash's top bits above class id + 1, 0 when empty.
+    std::vector<uint64_t> m_slots;
     std::vector<int64_t> m_classLine;    // a line of the class: side in bit 62, line number below
     std::vector<uint8_t> m_classSides;   // bit 0: in the left file, bit 1: in the right file
 };

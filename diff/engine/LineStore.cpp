@@ -41,6 +41,30 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
     return text;
 }
 
+// Calls onLineEnd with the offset after each line end in [from, size).
+template<typename OnLineEnd>
+void forEachLineEnd(const char *data, qsizetype from, qsizetype size, OnLineEnd &&onLineEnd)
+{
+    qsizetype i = from;
+    if (!std::memchr(data + i, '\r', size_t(size - i))) {
+        while (const void *lf = std::memchr(data + i, '\n', size_t(size - i))) {
+            i = static_cast<const char *>(lf) - data + 1;
+            onLineEnd(i);
+        }
+        return;
+    }
+    while (i < size) {
+        const char c = data[i++];
+        if (c == '\r') {
+            if (i < size && data[i] == '\n')
+                ++i;
+            onLineEnd(i);
+        } else if (c == '\n') {
+            onLineEnd(i);
+        }
+    }
+}
+
 } // namespace
 
 bool isBlankText(QStringView text)
@@ -65,19 +89,11 @@ void LineStore::findLineStarts(qsizetype bodyStart)
 {
     const char *data = m_data.constData();
     const qsizetype size = m_data.size();
+    size_t ends = 0;
+    forEachLineEnd(data, bodyStart, size, [&](qsizetype) { ++ends; });
+    m_starts.reserve(ends + 2);
     m_starts.assign(1, bodyStart);
-    m_starts.reserve(size_t(size / 32 + 2));
-    qsizetype i = bodyStart;
-    while (i < size) {
-        const char c = data[i++];
-        if (c == '\r') {
-            if (i < size && data[i] == '\n')
-                ++i;
-            m_starts.push_back(i);
-        } else if (c == '\n') {
-            m_starts.push_back(i);
-        }
-    }
+    forEachLineEnd(data, bodyStart, size, [&](qsizetype next) { m_starts.push_back(next); });
     if (m_starts.back() < size)
         m_starts.push_back(size);
 }

@@ -34,10 +34,9 @@ TextComparison::Outcome TextComparison::run(const QString &leftPath, const QStri
     std::optional<ClassifiedLines> lines = LineClassifier::classify(left, right, progress);
     if (!lines)
         return Outcome::Canceled;
-    std::optional<std::vector<ResultRow>> rows = LineAligner::align(*lines, progress);
+    std::optional<std::vector<ResultRow>> rows = LineAligner::align(std::move(*lines), progress);
     if (!rows)
         return Outcome::Canceled;
-    lines.reset();
     std::optional<DiffDocument> doc =
         DiffDocument::build(std::move(left), std::move(right), std::move(*rows), progress);
     if (!doc)
