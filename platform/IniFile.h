@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace DV::Platform {
+
+// The platform's path length limit, used as the buffer size of profile-string reads.
+constexpr qsizetype IniBufferSize = 4096;
+
+// An INI file read once into an index. Section and key names match without regard to
+// letter case and the blanks around them; a key's value is the text after the first "="
+// of its first line in the first section of that name, without surrounding blanks.
+// Reads UTF-8 with or without a byte-order mark, lines ended by LF or CR LF.
+class IniFile {
+public:
+    // A missing or unreadable file reads as a file without sections.
+    explicit IniFile(const QString &filePath);
+
+    // The key's value, or defaultValue when the section or the key does not exist;
+    // at most bufferSize - 1 characters are delivered.
+    QString value(const QString &section, const QString &key, const QString &defaultValue,
+                  qsizetype bufferSize = IniBufferSize) const;
+
+private:
+    using Section = QHash<QString, QString>; // folded key name -> value
+
+    void parse(QStringView text);
+    static QString folded(QStringView name);
+    static QString delivered(const QString &text, qsizetype room);
+
+    QList<Section> m_sections;           // in file order, first occurrence of each name
+    QHash<QString, qsizetype> m_index;   // folded section name -> position in m_sections
+};
+
+} // namespace DV::Platform
