@@ -1,0 +1,259 @@
+#include "CoreHelpers.h"
+
+#include "DVError.h"
+#include "FileSystem.h"
+#include "PeVersionReader.h"
+#include "SpecialFolders.h"
+
+#include <QFile>
+#include <QLocale>
+
+using DV::Platform::FileSystem;
+
+namespace CoreHelpers {
+
+namespace {
+
+const QLatin1Char slash('/');
+const QLatin1String parentMarker("../");
+
+const QLocale &englishLocale()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+} // namespace
+
+QString ChangeExtension(const QString &path, const QString &extension)
+{
+    // Only a point in the last part of the path starts an extension.
+    const qsizetype point = path.lastIndexOf(QLatin1Char('.'));
+    if (point < 0 || point < path.lastIndexOf(slash))
+        return path + QLatin1Char('.') + extension;
+    return path.left(point + 1) + extension;
+}
+
+QString ZipNameFor(const QString &snapshotPath)
+{
+    return ChangeExtension(snapshotPath, QStringLiteral("zip"));
+}
+
+bool ContainsNoCase(QStringView list, QStringView piece)
+{
+    return !piece.isEmpty() && list.contains(piece, Qt::CaseInsensitive);
+}
+
+bool VersionIsGreater(const QStringList &a, const QStringList &b)
+{
+    const QString source = QStringLiteral("VersionIsGreater");
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (i >= b.size())
+            throw DV::Error(9, source, QStringLiteral("Subscript out of range"));
+        bool okA = false, okB = false;
+        const qlonglong numberA = a[i].trimmed().toLongLong(&okA);
+        const qlonglong numberB = b[i].trimmed().toLongLong(&okB);
+        if (!okA || !okB)
+            throw DV::Error(13, source, QStringLiteral("Type mismatch"));
+        if (numberA != numberB)
+            return numberA > numberB;
+    }
+    return false;
+}
+
+bool IsLaterByMoreThan4s(const QDateTime &t1, const QDateTime &t2)
+{
+    return t1.secsTo(t2) > 4;
+}
+
+bool SameTimeWithin4s(const QDateTime &t1, const QDateTime &t2)
+{
+    return std::abs(t1.secsTo(t2)) <= 4;
+}
+
+bool SameTimeWithin4s(int64_t seconds1, int64_t seconds2)
+{
+    return std::abs(seconds2 - seconds1) <= 4;
+}
+
+QString FormatSizeKB(int64_t size)
+{
+    int64_t kilobytes = size / 1024;
+    if (size % 1024 > 1)
+        ++kilobytes;
+    return englishLocale().toString(qlonglong(kilobytes)) + QStringLiteral("KB");
+}
+
+QString FormatAttribLetters(int32_t bits)
+{
+    QString letters;
+    if (bits & DV::Platform::AttrArchive)
+        letters += QLatin1Char('A');
+    if (bits & DV::Platform::AttrReadOnly)
+        letters += QLatin1Char('R');
+    if (bits & DV::Platform::AttrHidden)
+        letters += QLatin1Char('H');
+    if (bits & DV::Platform::AttrSystem)
+        letters += QLatin1Char('S');
+    return letters;
+}
+
+bool AttribPassesFilter(int32_t bits, QString &attribSet)
+{
+    attribSet = attribSet.toUpper();
+    if ((bits & DV::Platform::AttrSystem) && !attribSet.contains(QLatin1Char('S')))
+        return false;
+    if ((bits & DV::Platform::AttrHidden) && !attribSet.contains(QLatin1Char('H')))
+        return false;
+    if ((bits & DV::Platform::AttrReadOnly) && !attribSet.contains(QLatin1Char('R')))
+        return false;
+    return true;
+}
+
+QString FormatModDate(const QDateTime &time)
+{
+    if (!time.isValid())
+        return QString();
+    return englishLocale().toString(time, QStringLiteral("M/d/yy h:mm AP"));
+}
+
+QString RelativeFromRoot(const QString &folder, const QString &root)
+{
+    // Only the leading root is removed, so a folder name that repeats the root stays.
+    const QStringView rest = !root.isEmpty() && folder.startsWith(root) ? QStringView(folder).mid(root.size())
+                                                                         : QStringView(folder);
+    if (rest.isEmpty())
+        return QString();
+    if (rest.startsWith(slash))
+        return QStringLiteral("..") + rest.toString();
+    return parentMarker + rest.toString();
+}
+
+QString JoinDirAndName(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (folder.endsWith(slash))
+        return folder + name;
+    return folder + slash + name;
+}
+
+QString RebaseWithoutDrive(const QString &baseFolder, const QString &fullPath)
+{
+    const QString rest = fullPath.startsWith(slash) ? fullPath.mid(1) : fullPath;
+    if (baseFolder.isEmpty())
+        return rest;
+    return baseFolder + slash + rest;
+}
+
+QString ResolveRelative(const QString &root, const QString &relativeName)
+{
+    const QString stripped = relativeName.startsWith(parentMarker) ? relativeName.mid(parentMarker.size())
+                                                                   : relativeName;
+    if (root.isEmpty())
+        return stripped;
+    return JoinDirAndName(root, stripped);
+}
+
+QString TargetFolderFor(const QString &relativePath, const QString &root)
+{
+    if (relativePath.isEmpty())
+        return root;
+    QString below = relativePath;
+    const qsizetype marker = below.indexOf(parentMarker);
+    if (marker >= 0)
+        below.remove(marker, parentMarker.size());
+    if (root.endsWith(slash))
+        return root + below;
+    return root + slash + below;
+}
+
+QString JoinPath(const QString &a, const QString &b)
+{
+    if (a.endsWith(slash))
+        return a + b;
+    return a + slash + b;
+}
+
+void CopyOverReadOnly(const QString &source, const QString &destination, bool clearAfter)
+{
+    ClearReadOnly(destination);
+    FileSystem::copyFile(source, destination, true);
+    if (clearAfter)
+        ClearReadOnly(destination);
+}
+
+bool ClearReadOnly(const QString &path)
+{
+    if (!FileSystem::fileExists(path))
+        return false;
+    const int32_t bits = FileSystem::fileAttributes(path);
+    if (!(bits & DV::Platform::AttrReadOnly))
+        return false;
+    FileSystem::setFileAttributes(path, bits & ~DV::Platform::AttrReadOnly);
+    return true;
+}
+
+void AppendToArray(QVariant &lines, const QString &value)
+{
+    QStringList list = lines.isValid() ? lines.toStringList() : QStringList();
+    list.append(value);
+    lines = list;
+}
+
+QStringList GetSpecialFolders()
+{
+    using DV::Platform::SpecialFolders;
+    return {SpecialFolders::windowsFolder(), SpecialFolders::systemFolder(), SpecialFolders::tempFolder()};
+}
+
+void WriteTxtFile(const QString &path, const QVariant &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DV::Error(DV::ErrBase, QStringLiteral("WriteTxtFile"), QStringLiteral("Cannot create text file."));
+    for (const QString &line : lines.toStringList()) {
+        if (file.write(line.toUtf8() + "\r\n") < 0)
+            throw DV::Error(DV::ErrBase, QStringLiteral("WriteTxtFile"), QStringLiteral("Cannot create text file."));
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw DV::Error(DV::ErrBase, QStringLiteral("WriteTxtFile"), QStringLiteral("Cannot create text file."));
+}
+
+bool IsSnapshotFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".snp"), Qt::CaseInsensitive);
+}
+
+bool IsFtpPath(const QString &path)
+{
+    return path.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive);
+}
+
+QString GetFileVersion(const QString &path)
+{
+    return DV::Platform::PeVersionReader::fileVersion(path);
+}
+
+QString MakeKey(const QString &keyPath, const QString &keyName)
+{
+    if (keyPath.isEmpty())
+        return QLatin1Char(' ') + keyName;
+    return keyPath + slash + keyName;
+}
+
+QStringView ExtensionOf(QStringView name)
+{
+    const qsizetype point = name.lastIndexOf(QLatin1Char('.'));
+    return point < 0 ? QStringView() : name.mid(point + 1);
+}
+
+int FolderDepth(QStringView relativePath)
+{
+    if (relativePath.isEmpty())
+        return 0;
+    return int(relativePath.count(slash));
+}
+
+} // namespace CoreHelpers

@@ -1,0 +1,376 @@
+#include "FInfos.h"
+
+#include "ComponentServer.h"
+#include "CoreHelpers.h"
+#include "DVError.h"
+#include "FInfosSnapshot.h"
+#include "FileSystem.h"
+#include "KeyHash.h"
+#include "WildcardPattern.h"
+
+#include <algorithm>
+#include <numeric>
+
+using namespace CoreHelpers;
+using DV::Platform::FileSystem;
+
+namespace {
+
+const QString validRootSource = QStringLiteral("ValidRoot");
+
+} // namespace
+
+// What one folder scan gathers: the records in the order they were found, the folder each
+// came from, and the patterns of the filter. Sorted into key order when the scan ends.
+struct FInfos::ScanState {
+    Records found;
+    std::vector<uint32_t> folderOfRecord;
+    std::vector<QString> folderKeyPaths;
+    std::vector<DV::Platform::WildcardPattern> patterns;
+    std::vector<std::pair<uint64_t, uint64_t>> openFolders; // device and inode of the folders being scanned
+
+    // Ascending (KeyPath, KeyName); of two records with one key the later one found stays.
+    Records sorted() const
+    {
+        std::vector<uint32_t> folderOrder(folderKeyPaths.size());
+        std::iota(folderOrder.begin(), folderOrder.end(), 0u);
+        std::sort(folderOrder.begin(), folderOrder.end(),
+                  [&](uint32_t a, uint32_t b) { return folderKeyPaths[a] < folderKeyPaths[b]; });
+        std::vector<uint32_t> rank(folderKeyPaths.size());
+        for (size_t i = 0, r = 0; i < folderOrder.size(); ++i) {
+            if (i > 0 && folderKeyPaths[folderOrder[i]] != folderKeyPaths[folderOrder[i - 1]])
+                ++r;
+            rank[folderOrder[i]] = uint32_t(r);
+        }
+        std::vector<uint32_t> order(found.size());
+        std::iota(order.begin(), order.end(), 0u);
+        auto sameKey = [&](uint32_t a, uint32_t b) {
+            return rank[folderOfRecord[a]] == rank[folderOfRecord[b]]
+                && found[a]->keyNameRef() == found[b]->keyNameRef();
+        };
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            const uint32_t rankA = rank[folderOfRecord[a]], rankB = rank[folderOfRecord[b]];
+            if (rankA != rankB)
+                return rankA < rankB;
+            const int byName = QStringView(found[a]->keyNameRef()).compare(QStringView(found[b]->keyNameRef()));
+            return byName != 0 ? byName < 0 : a < b;
+        });
+        Records result;
+        result.reserve(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i + 1 < order.size() && sameKey(order[i], order[i + 1]))
+                continue;
+            result.push_back(found[order[i]]);
+        }
+        return result;
+    }
+};
+
+FInfos::FInfos()
+{
+    DV::Platform::objectCreated();
+}
+
+FInfos::~FInfos()
+{
+    ReleaseObjRef();
+    DV::Platform::objectDestroyed();
+}
+
+// --- Root and loading ---
+
+QString FInfos::ValidRoot(const QString &sRoot)
+{
+    const QString root = sRoot.trimmed();
+    if (root.isEmpty())
+        throw DV::Error(DV::ErrBase, validRootSource, QStringLiteral("Root Path can not be blank."));
+    if (IsSnapshotFile(root)) {
+        if (!FileSystem::fileExists(root))
+            throw DV::Error(DV::ErrBase, validRootSource,
+                            QStringLiteral("Specified ") + QStringLiteral("Dorvanel Snapshot")
+                                + QStringLiteral(" file does not exist."));
+        return root;
+    }
+    if (IsFtpPath(root))
+        return root;
+    if (!FileSystem::folderExists(root))
+        throw DV::Error(DV::ErrBase, validRootSource,
+                        QStringLiteral("Specified Root Path: '") + root + QStringLiteral("' does not exist."));
+    return FileSystem::absolutePath(root);
+}
+
+void FInfos::SetRoot(const QString &sRoot)
+{
+    m_root = ValidRoot(sRoot);
+}
+
+void FInfos::GetInfo(const QString &sRoot)
+{
+    const DV::Ptr<FInfos> keepAlive(this); // the call-back may drop the caller's reference
+    m_cancel = false;
+    LoadInfo(sRoot);
+}
+
+void FInfos::LoadInfo(const QString &sRoot)
+{
+    SetRoot(sRoot.isEmpty() ? m_root : sRoot);
+    m_isSnapshot = false;
+    m_zipPath.clear();
+    if (IsSnapshotFile(m_root)) {
+        m_isSnapshot = true;
+        m_zipPath = ZipNameFor(m_root);
+        FInfosSnapshot::load(*this);
+    } else {
+        ScanRoot();
+    }
+}
+
+void FInfos::GetSnapshotHdr(const QString &sRoot)
+{
+    SetRoot(sRoot);
+    FInfosSnapshot::readHeader(*this);
+}
+
+void FInfos::SaveSnapshot(const QString &strPath, bool bZip, int16_t iFactor)
+{
+    const DV::Ptr<FInfos> keepAlive(this);
+    m_cancel = false;
+    FInfosSnapshot::save(*this, strPath, bZip, iFactor);
+}
+
+QString FInfos::ExtractZipFile(const QString &sKey, int32_t lSide)
+{
+    return FInfosSnapshot::extractZipFile(*this, sKey, lSide);
+}
+
+bool FInfos::Unzip(const QString &sSrc, const QString &sDest)
+{
+    return FInfosSnapshot::unzip(*this, sSrc, sDest);
+}
+
+// --- Folder scan ---
+
+void FInfos::ScanRoot()
+{
+    resetRecords();
+    ScanState scan;
+    if (m_filters) {
+        for (const std::shared_ptr<::Filter> &pattern : *m_filters)
+            scan.patterns.emplace_back(pattern->FltrValue());
+    }
+    try {
+        ScanFolder(scan, m_root, FolderOf(m_root), 0, true);
+    } catch (...) {
+        m_records = scan.sorted(); // the records found before the error stay
+        throw;
+    }
+    m_records = scan.sorted();
+}
+
+void FInfos::ScanFolder(ScanState &scan, const QString &path, const FInfo::Folder &folder, int depth,
+                        bool followLink)
+{
+    if (m_cancel)
+        return;
+    const DV::Platform::FolderListing listing = FileSystem::readFolder(path, followLink);
+    const std::pair<uint64_t, uint64_t> identity{listing.device, listing.inode};
+    if (std::find(scan.openFolders.begin(), scan.openFolders.end(), identity) != scan.openFolders.end())
+        return; // a folder mounted inside itself
+    scan.folderKeyPaths.push_back(folder.keyPath);
+
+    if (scan.patterns.empty()) {
+        for (size_t i = 0; i < listing.files.size(); ++i) {
+            if (!TakeFile(scan, folder, listing, i))
+                return;
+        }
+    } else {
+        for (const DV::Platform::WildcardPattern &pattern : scan.patterns) {
+            for (size_t i = 0; i < listing.files.size(); ++i) {
+                if (pattern.matches(listing.files[i].name) && !TakeFile(scan, folder, listing, i))
+                    return;
+            }
+        }
+    }
+
+    if (listing.folders.empty() || !m_includeSub || !FolderLevelOk(depth))
+        return;
+    scan.openFolders.push_back(identity);
+    for (const QString &name : listing.folders) {
+        if (m_cancel)
+            break;
+        const QString subfolder = JoinDirAndName(path, name);
+        ScanFolder(scan, subfolder, FolderOf(subfolder), depth + 1, false);
+    }
+    scan.openFolders.pop_back();
+}
+
+// Adds the file when it passes the attribute set; false when the scan is to stop.
+bool FInfos::TakeFile(ScanState &scan, const FInfo::Folder &folder, const DV::Platform::FolderListing &listing,
+                      size_t file)
+{
+    const DV::Platform::FileEntry &entry = listing.files[file];
+    if (!AttribPassesFilter(FileSystem::attributes(entry.status, entry.name), m_fileAttribs))
+        return true;
+    DV::Ptr<FInfo> record = MakeRecord(folder, entry.name, entry.status);
+    scan.found.push_back(record);
+    scan.folderOfRecord.push_back(uint32_t(scan.folderKeyPaths.size() - 1));
+    if (m_cancel)
+        return false;
+    if (m_callBack)
+        report(DV::MsgStatus, record->Key());
+    return true;
+}
+
+bool FInfos::FolderLevelOk(int depth) const
+{
+    return depth < m_subLevel || m_subLevel <= 0;
+}
+
+bool FInfos::LevelOk(const QString &relativePath) const
+{
+    if (relativePath.isEmpty())
+        return true;
+    if (!m_includeSub)
+        return false;
+    return m_subLevel <= 0 || FolderDepth(relativePath) <= m_subLevel;
+}
+
+FInfo::Folder FInfos::FolderOf(const QString &path) const
+{
+    const QString relativePath = RelativeFromRoot(path, m_root);
+    return FInfo::Folder{path, relativePath, relativePath.toLower()};
+}
+
+DV::Ptr<FInfo> FInfos::MakeRecord(const FInfo::Folder &folder, const QString &fileName,
+                                  const DV::Platform::FileStatus &status) const
+{
+    QString version;
+    if (ContainsNoCase(m_verExts, ExtensionOf(fileName)))
+        version = GetFileVersion(JoinDirAndName(folder.path, fileName));
+    return DV::make<FInfo>(folder, fileName, status, FileSystem::attributes(status, fileName), std::move(version));
+}
+
+void FInfos::AddFile(const QString &filePath)
+{
+    const DV::Platform::FileStatus status = FileSystem::requireFile(filePath);
+    InsertSorted(MakeRecord(FolderOf(FileSystem::parentFolder(filePath)), FileSystem::fileName(filePath), status));
+}
+
+// --- Filters ---
+
+void FInfos::SetFilter(const QString &value)
+{
+    m_filter = value.trimmed();
+    BuildFilters();
+}
+
+void FInfos::BuildFilters()
+{
+    m_filters.reset();
+    if (m_filter.isEmpty())
+        return;
+    m_filters.emplace();
+    if (!m_filters->CreateFilters(m_filter))
+        m_filters.reset();
+}
+
+// --- The record list ---
+
+void FInfos::resetRecords()
+{
+    m_records.clear();
+    m_index.invalidate();
+}
+
+const KeyIndex<FInfo> &FInfos::index() const
+{
+    if (!m_index.isBuilt())
+        m_index.build(m_records);
+    return m_index;
+}
+
+void FInfos::appendRecord(const DV::Ptr<FInfo> &record)
+{
+    index();
+    if (!m_index.insert(record.get()))
+        throw DV::Error(457, QStringLiteral("FInfos"),
+                        QStringLiteral("This key is already associated with an element of this collection"));
+    m_records.push_back(record);
+}
+
+// Puts the record at its key position, replacing a record with the same key.
+void FInfos::InsertSorted(const DV::Ptr<FInfo> &record)
+{
+    auto less = [](const DV::Ptr<FInfo> &a, const DV::Ptr<FInfo> &b) { return FInfo::keyLess(*a, *b); };
+    const QString key = record->Key();
+    if (FInfo *old = index().find(key, KeyHash::of(key))) {
+        auto at = std::lower_bound(m_records.begin(), m_records.end(), DV::Ptr<FInfo>(old), less);
+        if (at == m_records.end() || at->get() != old)
+            at = std::find(m_records.begin(), m_records.end(), DV::Ptr<FInfo>(old));
+        m_index.remove(old);
+        m_records.erase(at);
+    }
+    m_records.insert(std::upper_bound(m_records.begin(), m_records.end(), record, less), record);
+    m_index.insert(record.get());
+}
+
+FInfo *FInfos::findRecord(QStringView key) const
+{
+    const QString lower = key.toString().toLower();
+    return index().find(lower, KeyHash::of(lower));
+}
+
+bool FInfos::ItemExists(const QString &sKey, bool bSnapRequiresZip)
+{
+    try {
+        if (!findRecord(sKey))
+            return false;
+        return !(bSnapRequiresZip && m_isSnapshot) || FileSystem::fileExists(m_zipPath);
+    } catch (...) {
+        return false;
+    }
+}
+
+DV::Ptr<DV::IFileInfo> FInfos::Item(const QVariant &vntIndexKey) const
+{
+    if (vntIndexKey.typeId() == QMetaType::QString)
+        return findRecord(vntIndexKey.toString());
+    bool isNumber = false;
+    const qlonglong position = vntIndexKey.toLongLong(&isNumber);
+    if (!isNumber || position < 1 || position > Count())
+        return nullptr;
+    return m_records[size_t(position - 1)].get();
+}
+
+DV::Ptr<DV::IFileInfo> FInfos::ItemViaIdx() const
+{
+    if (m_cursor < 1 || m_cursor > Count())
+        return nullptr;
+    return m_records[size_t(m_cursor - 1)].get();
+}
+
+// --- Cursor ---
+
+void FInfos::MoveFirst()
+{
+    m_cursor = m_records.empty() ? 0 : 1;
+}
+
+bool FInfos::IsBOF() const
+{
+    return m_records.empty() || m_cursor < 1;
+}
+
+bool FInfos::IsEOF() const
+{
+    return m_records.empty() || m_cursor > Count();
+}
+
+// --- Call-back ---
+
+bool FInfos::report(DV::MsgKind kind, const QVariant &data)
+{
+    if (const DV::Ptr<DV::ICallBack> callBack = m_callBack)
+        m_cancel = callBack->SendMsg(kind, data).toBool();
+    return m_cancel;
+}
