@@ -1,0 +1,41 @@
+#include "CommandLine.h"
+
+#include "DVError.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace DV::Diff {
+
+namespace {
+
+const QString Source = QStringLiteral("ParseCmdLine");
+
+[[noreturn]] void fail(const QString &description)
+{
+    throw DV::Error(DV::ErrBase, Source, description);
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    std::optional<QString> paths[2];
+    for (const QString &argument : arguments) {
+        for (int side = 0; side < 2; ++side) {
+            const QString marker = side == 0 ? QStringLiteral("/1:") : QStringLiteral("/2:");
+            if (argument.startsWith(marker) && !paths[side])
+                paths[side] = argument.mid(marker.size());
+        }
+    }
+    if (!paths[0] || !paths[1])
+        fail(QStringLiteral("Left and Right side file location must be specified."));
+    if (!QFileInfo(*paths[0]).isFile())
+        fail(QStringLiteral("Left side file location does not exist."));
+    if (!QFileInfo(*paths[1]).isFile())
+        fail(QStringLiteral("Right side file location does not exist."));
+    return {*paths[0], *paths[1]};
+}
+
+} // namespace DV::Diff
