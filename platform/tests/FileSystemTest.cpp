@@ -1,0 +1,201 @@
+#include "DVError.h"
+#include "FileSystem.h"
+#include "SpecialFolders.h"
+#include "TempFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using DV::Platform::FileSystem;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    void write(const QString &file, const QByteArray &content, mode_t mode = 0644, time_t modified = 1000000000)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        const struct timespec times[2] = {{modified, 0}, {modified, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    }
+
+    static mode_t modeOf(const QString &file)
+    {
+        struct stat st {};
+        ::stat(QFile::encodeName(file).constData(), &st);
+        return st.st_mode & 07777;
+    }
+
+    static uint32_t errorNumber(auto action)
+    {
+        try {
+            action();
+        } catch (const DV::Error &error) {
+            return error.number();
+        }
+        return 0;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FileSystemTest, AttributesFollowPermissionsAndLeadingPoint)
+{
+    write(path("plain.txt"), "x", 0644);
+    write(path("locked.txt"), "x", 0444);
+    write(path(".hidden"), "x", 0600);
+    EXPECT_EQ(FileSystem::fileAttributes(path("plain.txt")), 32);
+    EXPECT_EQ(FileSystem::fileAttributes(path("locked.txt")), 33);
+    EXPECT_EQ(FileSystem::fileAttributes(path(".hidden")), 34);
+
+    FileSystem::setFileAttributes(path("locked.txt"), 32);
+    EXPECT_EQ(modeOf(path("locked.txt")), mode_t(0644));
+    FileSystem::setFileAttributes(path("plain.txt"), 33);
+    EXPECT_EQ(modeOf(path("plain.txt")), mode_t(0444));
+}
+
+TEST_F(FileSystemTest, CopyKeepsContentModeAndTimeAndLeavesNoTemporaryFile)
+{
+    write(path("src.txt"), "content", 0640, 1234567890);
+    write(path("dst.txt"), "old", 0600);
+    FileSystem::copyFile(path("src.txt"), path("dst.txt"));
+    QFile copy(path("dst.txt"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("content"));
+    EXPECT_EQ(modeOf(path("dst.txt")), mode_t(0640));
+    EXPECT_EQ(FileSystem::requireFile(path("dst.txt")).modified, 1234567890);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(FileSystemTest, CopyOntoTheSameFileByAnotherPathIsRefused)
+{
+    write(path("a.txt"), "keep me");
+    ASSERT_EQ(::link(QFile::encodeName(path("a.txt")).constData(), QFile::encodeName(path("hard.txt")).constData()), 0);
+    ASSERT_TRUE(QFile::link(path("a.txt"), path("soft.txt")));
+    for (const char *other : {"a.txt", "hard.txt", "soft.txt"})
+        EXPECT_EQ(errorNumber([&] { FileSystem::copyFile(path("a.txt"), path(other)); }), 70u) << other;
+    EXPECT_EQ(errorNumber([&] { FileSystem::copyFile(path("./a.txt"), path("a.txt")); }), 70u);
+    QFile file(path("a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+}
+
+TEST_F(FileSystemTest, CopyErrorsCarryFileSystemNumbers)
+{
+    write(path("a.txt"), "x");
+    EXPECT_EQ(errorNumber([&] { FileSystem::copyFile(path("missing"), path("b.txt")); }), 53u);
+    EXPECT_EQ(errorNumber([&] { FileSystem::copyFile(path("a.txt"), path("no/such/b.txt")); }), 76u);
+    write(path("b.txt"), "y");
+    EXPECT_EQ(errorNumber([&] { FileSystem::copyFile(path("a.txt"), path("b.txt"), false); }), 58u);
+}
+
+TEST_F(FileSystemTest, FolderListingHoldsOnlyRegularFilesAndRealFolders)
+{
+    write(path("file.txt"), "x");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(path("file.txt"), path("link-to-file")));
+    ASSERT_TRUE(QFile::link(path("sub"), path("link-to-folder")));
+    ASSERT_TRUE(QFile::link(path("nowhere"), path("dangling")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(path("socket"));
+    ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+
+    const DV::Platform::FolderListing listing = FileSystem::readFolder(m_dir.path(), true);
+    QStringList files;
+    for (const auto &entry : listing.files)
+        files << entry.name;
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("file.txt"), QStringLiteral("link-to-file")}));
+    EXPECT_EQ(listing.folders, std::vector<QString>{QStringLiteral("sub")});
+    ::close(sock);
+
+    EXPECT_EQ(errorNumber([&] { FileSystem::readFolder(path("link-to-folder"), false); }), 76u);
+    EXPECT_NO_THROW(FileSystem::readFolder(path("link-to-folder"), true));
+}
+
+TEST_F(FileSystemTest, SizesAreSixtyFourBit)
+{
+    QFile file(path("sparse.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(5) << 30));
+    file.close();
+    EXPECT_EQ(FileSystem::requireFile(path("sparse.bin")).size, int64_t(5) << 30);
+}
+
+class TempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_base.isValid());
+        m_saved = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        m_savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_base.path()));
+    }
+    void TearDown() override
+    {
+        if (!m_saved.isNull())
+            qputenv("XDG_RUNTIME_DIR", m_saved);
+        qputenv("TMPDIR", m_savedTmp);
+    }
+
+    QString expected() const { return m_base.path() + QStringLiteral("/dorvanel-") + QString::number(::getuid()); }
+
+    QTemporaryDir m_base;
+    QByteArray m_saved;
+    QByteArray m_savedTmp;
+};
+
+TEST_F(TempFolderTest, UserTempFolderIsPrivate)
+{
+    ASSERT_TRUE(QDir(m_base.path()).mkdir(QFileInfo(expected()).fileName()));
+    ::chmod(QFile::encodeName(expected()).constData(), 0755);
+    EXPECT_EQ(DV::Platform::TempFolders::userTempFolder(), expected());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(expected()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0700));
+    EXPECT_EQ(DV::Platform::SpecialFolders::tempFolder(), expected());
+}
+
+TEST_F(TempFolderTest, SymbolicLinkIsRefused)
+{
+    ASSERT_TRUE(QDir(m_base.path()).mkdir(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QFile::link(m_base.filePath(QStringLiteral("elsewhere")), expected()));
+    EXPECT_THROW(DV::Platform::TempFolders::userTempFolder(), DV::Error);
+}
+
+TEST_F(TempFolderTest, RuntimeFolderWinsWhenSet)
+{
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_base.path()));
+    EXPECT_EQ(DV::Platform::TempFolders::userTempFolder(), m_base.path() + QStringLiteral("/dorvanel"));
+}
+
+TEST_F(TempFolderTest, ScratchFolderBelongsToThisProcess)
+{
+    const QString scratch = DV::Platform::TempFolders::scratchFolder();
+    EXPECT_EQ(scratch, expected() + QStringLiteral("/run-") + QString::number(::getpid()));
+    EXPECT_TRUE(QFileInfo(scratch).isDir());
+}
+
+} // namespace
