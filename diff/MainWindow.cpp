@@ -179,7 +179,8 @@ void MainWindow::connectGrids(int side)
         m_searchPos = 1;
         SelectGridRow(m_grids[other], index.row());
     });
-    connect(grid, &GridView::currentCellChanged, this, [this, other](int row, int column) {
+    connect(grid, &GridView::currentCellChanged, this, [this, side, other](int row, int column) {
+        CloseCellText(m_grids[side]);
         if (m_busy || row < 0)
             return;
         BusyGuard busy(m_busy);
@@ -432,7 +433,7 @@ void MainWindow::CreateFindDialog()
 
 int MainWindow::activeGrid() const
 {
-    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *focus = focusWidget();
     for (int side = 0; side < 2; ++side) {
         if (focus && (focus == m_grids[side] || m_grids[side]->isAncestorOf(focus)))
             return side;
@@ -442,8 +443,8 @@ int MainWindow::activeGrid() const
 
 void MainWindow::ShowFindDialog()
 {
-    const auto *edit = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
-    m_find->InitProps(activeGrid(), edit ? edit->selectedText() : QString());
+    const int side = activeGrid();
+    m_find->InitProps(side, SelectedCellText(m_grids[side]));
     m_find->show();
     m_find->raise();
     m_find->activateWindow();

@@ -49,20 +49,48 @@ void SelectGridRow(GridView *grid, int row)
     grid->selectRows(row, row);
 }
 
+namespace {
+const char FindEditorRow[] = "dvFindEditorRow";
+}
+
+void CloseCellText(GridView *grid)
+{
+    QTableView *view = grid->bodyView();
+    const QVariant row = view->property(FindEditorRow);
+    if (!row.isValid())
+        return;
+    view->closePersistentEditor(grid->bodyModel()->index(row.toInt(), 1));
+    view->setProperty(FindEditorRow, QVariant());
+}
+
 void SelectCellText(GridView *grid, int row, int start, int length)
 {
     QTableView *view = grid->bodyView();
     const QModelIndex index = grid->bodyModel()->index(row, 1);
     if (!index.isValid())
         return;
+    CloseCellText(grid);
     view->setCurrentIndex(index);
     view->scrollTo(index);
-    view->edit(index);
+    view->openPersistentEditor(index);
+    view->setProperty(FindEditorRow, row);
     QApplication::processEvents();
-    if (auto *editor = view->viewport()->findChild<QLineEdit *>()) {
+    if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index))) {
         editor->setReadOnly(true);
+        editor->setFocus();
         editor->setSelection(start, length);
     }
+}
+
+// The text shown with a found text selected, or empty.
+QString SelectedCellText(GridView *grid)
+{
+    QTableView *view = grid->bodyView();
+    const QVariant row = view->property(FindEditorRow);
+    if (!row.isValid())
+        return {};
+    const auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(grid->bodyModel()->index(row.toInt(), 1)));
+    return editor ? editor->selectedText() : QString();
 }
 
 int twipsToPixels(const QWidget *widget, double twips)

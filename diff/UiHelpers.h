@@ -30,6 +30,12 @@ void SelectGridRow(GridView *grid, int row);
 // Opens column 1 of the row for reading and selects length characters from start (0-based).
 void SelectCellText(GridView *grid, int row, int start, int length);
 
+// Closes the cell opened by SelectCellText.
+void CloseCellText(GridView *grid);
+
+// The text selected in the cell opened by SelectCellText, or empty.
+QString SelectedCellText(GridView *grid);
+
 // Twips (1/1440 inch) in pixels of the widget's screen.
 int twipsToPixels(const QWidget *widget, double twips);
 

@@ -1,0 +1,355 @@
+#include "CommandLine.h"
+#include "DVError.h"
+#include "ExitCode.h"
+#include "FindDialog.h"
+#include "GridView.h"
+#include "MainWindow.h"
+#include "SplashWindow.h"
+#include "UiHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace DV::Diff;
+
+namespace {
+
+struct Message {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(m_dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    // A started window over two files; message boxes are recorded and answered Yes.
+    std::unique_ptr<MainWindow> open(const QByteArray &left, const QByteArray &right)
+    {
+        auto window = std::make_unique<MainWindow>();
+        recordMessages(*window);
+        const std::optional<int> code = window->start({"/1:" + write("l.txt", left), "/2:" + write("r.txt", right)});
+        if (code)
+            return nullptr;
+        window->resize(800, 400);
+        window->show();
+        return window;
+    }
+
+    void recordMessages(MainWindow &window)
+    {
+        m_messages.clear();
+        window.setMessageBox([this](QMessageBox::Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons) {
+            m_messages.push_back({icon, title, text});
+            // More questions than a search can need means it asks for ever.
+            return m_messages.size() > 5 ? QMessageBox::No : m_answer;
+        });
+    }
+
+    static int row(const MainWindow &w, int side) { return w.grid(side)->currentRow(); }
+
+    static void trigger(MainWindow &w, const QString &menuText)
+    {
+        for (QAction *action : w.findChildren<QAction *>()) {
+            if (action->text() == menuText) {
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL("no such command");
+    }
+
+    FindDialog *find(MainWindow &w, const QString &text, int side, bool matchCase = false, bool wholeWord = false)
+    {
+        trigger(w, "&Find...");
+        FindDialog *dialog = w.findDialog();
+        dialog->findBox()->setCurrentText(text);
+        dialog->findChildren<QRadioButton *>()[side]->click();
+        const auto boxes = dialog->findChildren<QCheckBox *>();
+        if (boxes[0]->isChecked() != matchCase)
+            boxes[0]->click();
+        if (boxes[1]->isChecked() != wholeWord)
+            boxes[1]->click();
+        return dialog;
+    }
+
+    static QString selectedText(MainWindow &w, int side) { return SelectedCellText(w.grid(side)); }
+
+    QTemporaryDir m_dir;
+    std::vector<Message> m_messages;
+    QMessageBox::StandardButton m_answer = QMessageBox::Yes;
+
+private slots:
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("error");
+        const QString a = write("a.txt", "a\n"), b = write("b.txt", "b\n");
+        QDir(m_dir.path()).mkdir("folder");
+        const QString folder = m_dir.filePath("folder");
+        QTest::newRow("in order") << QStringList{"/1:" + a, "/2:" + b} << a << QString();
+        QTest::newRow("right marker first") << QStringList{"/2:" + b, "/1:" + a} << a << QString();
+        QTest::newRow("only left") << QStringList{"/1:" + a} << QString()
+                                   << "Left and Right side file location must be specified.";
+        QTest::newRow("missing right") << QStringList{"/1:" + a, "/2:" + b + "x"} << QString()
+                                       << "Right side file location does not exist.";
+        QTest::newRow("both missing, left first") << QStringList{"/1:" + a + "x", "/2:" + b + "x"} << QString()
+                                                  << "Left side file location does not exist.";
+        QTest::newRow("quoted path") << QStringList{"/1:\"" + a + "\"", "/2:" + b} << QString()
+                                     << "Left side file location does not exist.";
+        QTest::newRow("folder is not a file") << QStringList{"/1:" + a, "/2:" + folder} << QString()
+                                              << "Right side file location does not exist.";
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, left);
+        QFETCH(QString, error);
+        try {
+            const CommandLine parsed = CommandLine::parse(arguments);
+            QVERIFY(error.isEmpty());
+            QCOMPARE(parsed.left, left);
+        } catch (const DV::Error &e) {
+            QCOMPARE(e.description(), error);
+            QCOMPARE(e.source(), QStringLiteral("ParseCmdLine"));
+        }
+    }
+
+    void startEndsEarly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QString text = write("t.txt", "a\n");
+        const QString bin1 = write("b1", QByteArray("x\0y", 3)), bin2 = write("b2", QByteArray("x\0z", 3));
+        QTest::newRow("empty command line") << QStringList{} << int(ExitError) << QString();
+        QTest::newRow("missing file") << QStringList{"/1:" + text, "/2:" + text + "x"} << int(ExitError)
+                                      << "Error while processing compare.\nRight side file location does not exist.";
+        QTest::newRow("binary differ") << QStringList{"/1:" + bin1, "/2:" + bin2} << int(ExitDifferent)
+                                       << "Binary Files Differ!";
+        QTest::newRow("binary identical") << QStringList{"/1:" + bin1, "/2:" + bin1} << int(ExitIdentical)
+                                          << "Binary Files are Identical!";
+    }
+
+    void startEndsEarly()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        MainWindow w;
+        recordMessages(w);
+        QCOMPARE(w.start(arguments), std::optional<int>(exitCode));
+        QCOMPARE(int(m_messages.size()), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(m_messages[0].text, message);
+        QVERIFY(!w.isVisible());
+    }
+
+    void resultAndExitCode()
+    {
+        auto same = open("a\nb\n", "a\nb\n");
+        QCOMPARE(same->statusText(), QStringLiteral("Compare Results = Files are identical!!!"));
+        QCOMPARE(same->resultExitCode(), int(ExitIdentical));
+        auto caseOnly = open("a\nb\n", "a\nB\n");
+        QCOMPARE(caseOnly->statusText(), QStringLiteral("Compare Results = File differences exist!!!"));
+        QCOMPARE(caseOnly->resultExitCode(), int(ExitDifferent));
+        auto blanks = open("a\n  \n", "a\n\n");
+        QCOMPARE(blanks->resultExitCode(), int(ExitIdentical));
+    }
+
+    void navigationByBlock()
+    {
+        // Rows: equal, changed x3, equal, changed, equal.
+        auto w = open("a\nb\nc\nd\ne\nf\ng\n", "a\nB\nC\nD\ne\nF\ng\n");
+        QVERIFY(w);
+        const struct {
+            bool forward;
+            int row;
+            const char *status;
+        } steps[] = {
+            {true, 1, ""}, {true, 3, ""}, {true, 5, ""}, {true, 6, "At End Of File!"},
+            {false, 5, ""}, {false, 3, ""}, {false, 1, ""}, {false, 0, "At Beginning Of File!"},
+        };
+        for (const auto &step : steps) {
+            w->MoveToDifference(step.forward);
+            QCOMPARE(row(*w, 0), step.row);
+            QCOMPARE(row(*w, 1), step.row);
+            QCOMPARE(w->statusText(), QString::fromLatin1(step.status));
+        }
+    }
+
+    void navigationByRowWithShift()
+    {
+        auto w = open("a\nb\nc\nd\ne\n", "a\nB\nC\nD\ne\n");
+        QVERIFY(w);
+        QTest::keyPress(w.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        for (const int expected : {1, 2, 3}) {
+            w->MoveToDifference(true);
+            QCOMPARE(row(*w, 0), expected);
+        }
+        QTest::keyRelease(w.get(), Qt::Key_Shift);
+        w->MoveToDifference(false);
+        QCOMPARE(row(*w, 0), 1);   // without Shift: to the block's first row
+    }
+
+    void navigationWithoutDifferencesOrRows()
+    {
+        auto same = open("a\nb\nc\n", "a\nb\nc\n");
+        same->MoveToDifference(true);
+        QCOMPARE(row(*same, 0), 2);
+        QCOMPARE(same->statusText(), QStringLiteral("At End Of File!"));
+        auto empty = open("", "");
+        empty->MoveToDifference(true);
+        QCOMPARE(empty->statusText(), QStringLiteral("No Dorvanel File Compare Data to find"));
+    }
+
+    void gridsMoveTogether()
+    {
+        QByteArray text;
+        for (int i = 0; i < 500; ++i)
+            text += "line " + QByteArray::number(i) + "\n";
+        auto w = open(text, text);
+        QScrollBar *left = w->grid(0)->bodyView()->verticalScrollBar();
+        QScrollBar *right = w->grid(1)->bodyView()->verticalScrollBar();
+        QVERIFY(left->maximum() > 100);
+        left->setValue(100);
+        QCOMPARE(right->value(), 100);
+        right->setValue(40);
+        QCOMPARE(left->value(), 40);
+        w->grid(1)->setCurrentCell(7, 1);
+        QCOMPARE(row(*w, 0), 7);
+    }
+
+    void textCellsCannotBeChanged()
+    {
+        auto w = open("keep\n", "keep\n");
+        DV::GridModel *model = w->grid(0)->bodyModel();
+        QVERIFY(!model->setData(model->index(0, 1), "typed", Qt::EditRole));
+        QCOMPARE(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("keep"));
+        QVERIFY(w->grid(0)->isColumnHidden(2));
+    }
+
+    void findSequence()
+    {
+        auto w = open("abc\nABC x Abc\nzzz\nabc abc\n", "none\n");
+        find(*w, "abc", 0);
+        const struct {
+            int row;
+            int questions;
+        } hits[] = {{0, 0}, {1, 0}, {1, 0}, {3, 0}, {3, 0}, {0, 1}};
+        for (const auto &hit : hits) {
+            w->FindNext();
+            QCOMPARE(row(*w, 0), hit.row);
+            QCOMPARE(int(m_messages.size()), hit.questions);
+            QCOMPARE(selectedText(*w, 0).toUpper(), QStringLiteral("ABC"));
+        }
+        QCOMPARE(m_messages[0].icon, QMessageBox::Question);
+    }
+
+    void findMatchCaseAndWholeWord()
+    {
+        auto w = open("ABC\nx abc y\nabc\n", "r\n");
+        find(*w, "abc", 0, true);
+        w->FindNext();
+        QCOMPARE(row(*w, 0), 1);
+        find(*w, "abc", 0, false, true);
+        w->grid(0)->setCurrentCell(0, 1);
+        w->FindNext();
+        QCOMPARE(row(*w, 0), 1);
+        QCOMPARE(selectedText(*w, 0), QStringLiteral(" abc "));
+    }
+
+    void findTextThatOccursNowhereAsksOnce()
+    {
+        auto w = open("abc\n", "xyz\n");
+        find(*w, "nothing", 0);
+        w->FindNext();
+        QCOMPARE(int(m_messages.size()), 2);
+        QCOMPARE(m_messages[0].icon, QMessageBox::Question);
+        QCOMPARE(m_messages[1].text, QStringLiteral("The search string can not be found!"));
+    }
+
+    void findAfterAMatchOnTheOtherSideStillEnds()
+    {
+        auto w = open("abc\n", "xyz\n");
+        find(*w, "abc", 0);
+        w->FindNext();
+        QCOMPARE(m_messages.size(), size_t(0));
+        find(*w, "abc", 1);
+        w->FindNext();
+        QCOMPARE(int(m_messages.size()), 2);
+        QCOMPARE(m_messages[1].text, QStringLiteral("The search string can not be found!"));
+    }
+
+    void findOpensOnTheActiveGridsSide()
+    {
+        auto w = open("a\n", "a\n");
+        w->activateWindow();
+        w->grid(1)->bodyView()->setFocus();
+        trigger(*w, "&Find...");
+        QCOMPARE(w->findDialog()->SearchSide(), 1);
+    }
+
+    void splashProgressAndCancel()
+    {
+        SplashWindow splash(nullptr);
+        splash.show();
+        splash.InitProgress(0);
+        splash.SetProgress(150);
+        QCOMPARE(splash.findChild<QProgressBar *>()->value(), 100);
+        QVERIFY(!splash.Canceled());
+        QVERIFY(!splash.close());   // the close box asks to stop like Close
+        QVERIFY(splash.isVisible());
+        QVERIFY(splash.Canceled());
+        QVERIFY(splash.Canceled());
+        SplashWindow other(nullptr);
+        other.findChild<QPushButton *>()->click();
+        QVERIFY(other.Canceled());
+    }
+
+    void mostRecentList()
+    {
+        FindDialog dialog(nullptr);
+        QComboBox *box = dialog.findBox();
+        for (const char *text : {"c", "a", "b", "a"}) {
+            box->setCurrentText(text);
+            AddToMru(box, 10);
+        }
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        QCOMPARE(items, (QStringList{"a", "b", "c"}));
+        box->setCurrentText("   ");
+        AddToMru(box, 10);
+        QCOMPARE(box->count(), 3);
+        box->setCurrentText("d");
+        AddToMru(box, 2);
+        QCOMPARE(box->count(), 3);   // one entry removed per call
+        QCOMPARE(box->itemText(0), QStringLiteral("d"));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"
