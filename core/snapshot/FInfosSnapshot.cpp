@@ -1,0 +1,137 @@
+#include "FInfosSnapshot.h"
+
+#include "CoreHelpers.h"
+#include "FInfos.h"
+#include "FileSystem.h"
+#include "SnapshotReader.h"
+#include "SnapshotWriter.h"
+#include "TempFolders.h"
+#include "ZipArchive.h"
+
+namespace FInfosSnapshot {
+
+namespace {
+
+SnapshotReader::Selection selectionOf(const FInfos &infos)
+{
+    SnapshotReader::Selection selection;
+    selection.includeSub = infos.IncludeSub();
+    selection.subLevel = infos.SubLevel();
+    selection.filter = infos.Filter();
+    selection.fileAttribs = infos.FileAttribs();
+    if (const Filters *filters = infos.filters())
+        selection.inFilter = [filters](const QString &name) { return filters->InFilter(name); };
+    return selection;
+}
+
+void applyHeader(FInfos &infos, const SnapshotFormat::Header &header)
+{
+    infos.snapshotTag() = header.tag;
+    infos.setRootUnchecked(header.root);
+    FInfos::RecordedOptions &recorded = infos.recordedOptions();
+    recorded.includeSub = header.includeSub;
+    recorded.subLevel = header.subLevel;
+    recorded.filter = header.filter;
+    recorded.fileAttribs = header.fileAttribs;
+}
+
+QString makeRelativeName(const QString &relativePath, const QString &fileName)
+{
+    return relativePath.isEmpty() ? fileName : relativePath + QLatin1Char('/') + fileName;
+}
+
+QString makeFullPath(const QString &root, const QString &relativeName)
+{
+    QString base = root;
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QString name = relativeName;
+    if (name.startsWith(QLatin1String("../")))
+        name.remove(QLatin1String("../"));
+    return base + QLatin1Char('/') + name;
+}
+
+DV::Ptr<FInfo> makeRecord(const QString &root, SnapshotFormat::Record &&line)
+{
+    DV::Ptr<FInfo> record(new FInfo);
+    record->SetRelativePath(line.relativePath);
+    record->SetFileName(line.fileName);
+    record->SetExt(line.ext);
+    record->SetExtType(line.extType);
+    record->SetSize(line.size);
+    record->SetModified(line.modified);
+    record->SetVersion(line.version);
+    record->SetAttrib(line.attrib);
+    const QString relativeName = makeRelativeName(line.relativePath, line.fileName);
+    record->SetRelativeName(relativeName);
+    record->SetFullPath(makeFullPath(root, relativeName));
+    record->SetKeyPath(line.relativePath);
+    record->SetKeyName(line.fileName);
+    record->SetKey(CoreHelpers::MakeKey(record->KeyPath(), record->KeyName()));
+    return record;
+}
+
+} // namespace
+
+void save(FInfos &infos, const QString &strPath, bool bZip, int16_t iFactor)
+{
+    std::function<bool()> progress;
+    if (infos.hasCallBack())
+        progress = [&infos] { return infos.report(DV::MsgProgress); };
+    SnapshotWriter(infos, std::move(progress)).write(strPath, bZip, iFactor);
+}
+
+void readHeader(FInfos &infos)
+{
+    infos.resetRecords();
+    SnapshotReader(infos.Root()).load(true, selectionOf(infos),
+                                      [&infos](const SnapshotFormat::Header &header) {
+                                          applyHeader(infos, header);
+                                          infos.SetIncludeSub(header.includeSub);
+                                          infos.SetSubLevel(header.subLevel);
+                                          infos.SetFilter(header.filter);
+                                          infos.SetFileAttribs(header.fileAttribs);
+                                      },
+                                      {});
+}
+
+void load(FInfos &infos)
+{
+    infos.resetRecords();
+    SnapshotReader(infos.Root()).load(
+        false, selectionOf(infos), [&infos](const SnapshotFormat::Header &header) { applyHeader(infos, header); },
+        [&infos](SnapshotFormat::Record &&line) { infos.appendRecord(makeRecord(infos.Root(), std::move(line))); });
+}
+
+QString extractZipFile(FInfos &infos, const QString &sKey, int32_t lSide)
+{
+    try {
+        const FInfo *record = infos.findRecord(sKey);
+        if (!record || !infos.IsSnapshot() || !DV::Platform::FileSystem::fileExists(infos.ZipPath()))
+            return QString();
+        const QString targetBase =
+            DV::Platform::TempFolders::scratchFolder() + (lSide == 0 ? QStringLiteral("/L") : QStringLiteral("/R"));
+        ZipArchive archive;
+        archive.SetZipName(infos.ZipPath());
+        archive.InitExtract(targetBase);
+        const QString relativeName = record->RelativeName();
+        const QString entry = CoreHelpers::ResolveRelative(CoreHelpers::RebaseWithoutDrive(QString(), infos.Root()),
+                                                           relativeName);
+        const QString extracted =
+            CoreHelpers::ResolveRelative(CoreHelpers::RebaseWithoutDrive(targetBase, infos.Root()), relativeName);
+        return archive.ExtractFile(entry) ? extracted : QString();
+    } catch (const DV::Error &) {
+        return QString();
+    }
+}
+
+bool unzip(FInfos &, const QString &sSrc, const QString &sDest)
+{
+    ZipArchive archive;
+    archive.SetZipName(sSrc);
+    archive.InitExtract(sDest);
+    archive.ExtractAll();
+    return true;
+}
+
+} // namespace FInfosSnapshot

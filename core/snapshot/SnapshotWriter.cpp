@@ -1,0 +1,164 @@
+#include "SnapshotWriter.h"
+
+#include "DVError.h"
+#include "FInfos.h"
+#include "FileSystem.h"
+#include "GeneralDateText.h"
+#include "SnapshotFormat.h"
+#include "ZipArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <memory>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcSnapshot, "dorvanel.snapshot")
+
+namespace {
+
+constexpr qsizetype FlushSize = 1 << 20;
+const QString SaveSource = QStringLiteral("SaveSnapshot");
+
+bool holdsLineBreakOrTab(const QString &text)
+{
+    for (QChar c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            return true;
+    }
+    return false;
+}
+
+void appendLine(QByteArray &out, QLatin1StringView tag, const QString &value)
+{
+    out += tag.latin1();
+    out += value.toUtf8();
+    out += SnapshotFormat::LineEnd;
+}
+
+void flush(QSaveFile &file, QByteArray &out)
+{
+    if (file.write(out) != out.size())
+        throw DV::Error(75, SaveSource, file.errorString());
+    out.clear();
+}
+
+} // namespace
+
+SnapshotWriter::SnapshotWriter(const FInfos &records, std::function<bool()> progress)
+    : m_records(records), m_progress(std::move(progress))
+{
+}
+
+bool SnapshotWriter::write(const QString &path, bool zip, int16_t level)
+{
+    try {
+        return writeFile(path, zip, level);
+    } catch (const DV::Error &error) {
+        throw DV::Error(error.number(), error.source(),
+                        QStringLiteral("Unable to save snp File.\r\n") + error.description());
+    }
+}
+
+QByteArray SnapshotWriter::header(int64_t fileCount) const
+{
+    using namespace SnapshotFormat;
+    const QByteArray separator = QByteArray(SeparatorLength, '=') + LineEnd;
+    QByteArray out;
+    appendLine(out, GuidTag, TagCurrent);
+    appendLine(out, MajorTag, QString::number(MajorVersion));
+    appendLine(out, MinorTag, QString::number(MinorVersion));
+    appendLine(out, SavedOnTag, GeneralDateText::format(QDateTime::currentDateTime()));
+    out += separator;
+    appendLine(out, RootTag, m_records.Root());
+    appendLine(out, RecursTag, m_records.IncludeSub() ? QStringLiteral("True") : QStringLiteral("False"));
+    appendLine(out, LevelsTag, QString::number(m_records.SubLevel()));
+    appendLine(out, FilterTag, m_records.Filter());
+    appendLine(out, FileCountTag, QString::number(fileCount));
+    appendLine(out, FileAttribsTag, m_records.FileAttribs());
+    out += separator;
+    return out;
+}
+
+bool SnapshotWriter::appendRecord(QByteArray &out, const FInfo &record)
+{
+    const QString relativePath = record.RelativePath();
+    const QString fileName = record.FileName();
+    const QString ext = record.Ext();
+    const QString extType = record.ExtType();
+    const QString version = record.Version();
+    if (holdsLineBreakOrTab(relativePath) || holdsLineBreakOrTab(fileName) || holdsLineBreakOrTab(ext)
+        || holdsLineBreakOrTab(extType) || holdsLineBreakOrTab(version)) {
+        m_leftOut.append(record.RelativeName());
+        qCWarning(lcSnapshot) << "Left out of the snapshot, the name holds a TAB or line break:"
+                              << record.RelativeName();
+        return false;
+    }
+    m_line.clear();
+    m_line += relativePath;
+    m_line += u'\t';
+    m_line += fileName;
+    m_line += u'\t';
+    m_line += ext;
+    m_line += u'\t';
+    m_line += extType;
+    m_line += u'\t';
+    m_line += QString::number(record.Size());
+    m_line += u'\t';
+    m_line += GeneralDateText::format(record.Modified().toDateTime());
+    m_line += u'\t';
+    m_line += version;
+    m_line += u'\t';
+    m_line += QString::number(record.Attrib());
+    out += m_line.toUtf8();
+    out += SnapshotFormat::LineEnd;
+    return true;
+}
+
+bool SnapshotWriter::writeFile(const QString &path, bool zip, int16_t level)
+{
+    std::optional<ZipArchive> archive;
+    if (zip) {
+        archive.emplace();
+        archive->SetCompFactor(level);
+        archive->SetZipName(path);
+        archive->InitNewZip();
+    }
+
+    // The old snapshot is replaced also when it is read-only.
+    if (QFile::exists(path) && !QFileInfo(path).isWritable())
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DV::Error(75, SaveSource, file.errorString());
+
+    QByteArray out = header(m_records.Count());
+    bool cancelled = false;
+    // A copy: window events run inside the call-back.
+    const FInfos::Records records = m_records.records();
+    for (const DV::Ptr<FInfo> &record : records) {
+        if (m_progress) {
+            cancelled = m_progress();
+            if (cancelled)
+                break;
+        }
+        if (!appendRecord(out, *record))
+            continue;
+        if (archive) {
+            const QString fullPath = record->FullPath();
+            if (DV::Platform::FileSystem::fileExists(fullPath))
+                archive->AddToZip(fullPath);
+        }
+        if (out.size() >= FlushSize)
+            flush(file, out);
+    }
+    flush(file, out);
+    if (archive)
+        archive->Close();
+    if (!file.commit())
+        throw DV::Error(75, SaveSource, file.errorString());
+    return cancelled;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class FInfo;
+class FInfos;
+
+// Writes the records and scan options of a side collection as a snapshot file, and on
+// request the companion zip with a copy of every recorded file that exists.
+class SnapshotWriter {
+public:
+    // progress reports one step and answers the cancel flag; empty without a call-back.
+    SnapshotWriter(const FInfos &records, std::function<bool()> progress);
+
+    // Replaces the file at path through a temporary file, so a failed save keeps the old
+    // one. Reports one progress step per record; returns true when the call-back
+    // cancelled, keeping the lines written up to then. Throws "Unable to save snp File."
+    // with the cause on the next line.
+    bool write(const QString &path, bool zip, int16_t level);
+
+    // Relative names of the records left out because a field holds a TAB, CR or LF.
+    const QStringList &leftOut() const { return m_leftOut; }
+
+private:
+    bool writeFile(const QString &path, bool zip, int16_t level);
+    QByteArray header(int64_t fileCount) const;
+    bool appendRecord(QByteArray &out, const FInfo &record);
+
+    const FInfos &m_records;
+    std::function<bool()> m_progress;
+    QStringList m_leftOut;
+    QString m_line;
+};

@@ -1,0 +1,370 @@
+#include "ZipArchive.h"
+
+#include "ContainedPath.h"
+#include "CoreHelpers.h"
+#include "ZipResultCodes.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using ZipResultCodes::Stage;
+
+namespace {
+
+// Extended timestamp extra field: exact modification time in seconds since the epoch.
+constexpr zip_uint16_t ExtendedTimestampId = 0x5455;
+constexpr uint8_t ExtendedTimestampHasMtime = 1;
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString libzipMessage(zip_error_t *error)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+DV::Error archiveZipError(zip_t *archive, Stage stage)
+{
+    zip_error_t *error = zip_get_error(archive);
+    const int code = ZipResultCodes::zipCodeFor(zip_error_code_zip(error), zip_error_code_system(error), stage);
+    return ZipResultCodes::zipError(code, libzipMessage(error));
+}
+
+DV::Error archiveUnzipError(zip_error_t *error, Stage stage, const QString &entry)
+{
+    const int code = ZipResultCodes::unzipCodeFor(zip_error_code_zip(error), zip_error_code_system(error), stage);
+    return ZipResultCodes::unzipError(code, entry + QStringLiteral(": ") + libzipMessage(error));
+}
+
+DV::Error outputError(int systemError, const QString &path)
+{
+    const int code = systemError == ENOSPC ? 50 : 28;
+    return ZipResultCodes::unzipError(code, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError)));
+}
+
+mode_t defaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Closes and removes a half-written extraction file unless it was handed over.
+class PendingOutput {
+public:
+    explicit PendingOutput(QByteArray path) : m_path(std::move(path)) { }
+    ~PendingOutput()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_kept)
+            ::unlink(m_path.constData());
+    }
+    int open()
+    {
+        m_fd = ::mkstemp(m_path.data());
+        return m_fd;
+    }
+    int fd() const { return m_fd; }
+    const QByteArray &path() const { return m_path; }
+    int closeFile() { return ::close(std::exchange(m_fd, -1)); }
+    void keep() { m_kept = true; }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_kept = false;
+};
+
+class OpenEntry {
+public:
+    explicit OpenEntry(zip_file_t *file) : m_file(file) { }
+    ~OpenEntry() { if (m_file) zip_fclose(m_file); }
+    zip_file_t *get() const { return m_file; }
+
+private:
+    zip_file_t *m_file;
+};
+
+bool writeAll(int fd, const char *data, zip_int64_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, size_t(length));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        length -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+ZipArchive::ZipArchive() = default;
+
+ZipArchive::~ZipArchive()
+{
+    if (m_archive)
+        zip_discard(m_archive);
+}
+
+void ZipArchive::SetCompFactor(int16_t factor)
+{
+    m_compFactor = std::clamp<int16_t>(factor, 0, 9);
+}
+
+void ZipArchive::SetZipName(const QString &name)
+{
+    m_zipName = name.right(4).toLower() == QLatin1String(".zip") ? name : CoreHelpers::ZipNameFor(name);
+}
+
+void ZipArchive::InitNewZip()
+{
+    m_newArchive = true;
+    m_writing = true;
+}
+
+void ZipArchive::openForWriting()
+{
+    int errorCode = 0;
+    const int flags = ZIP_CREATE | (m_newArchive ? ZIP_TRUNCATE : 0);
+    m_archive = zip_open(nativePath(m_zipName).constData(), flags, &errorCode);
+    if (!m_archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, errorCode);
+        const int code = ZipResultCodes::zipCodeFor(errorCode, zip_error_code_system(&error), Stage::OpenArchive);
+        const QString detail = m_zipName + QStringLiteral(": ") + libzipMessage(&error);
+        zip_error_fini(&error);
+        throw ZipResultCodes::zipError(code, detail);
+    }
+    m_writing = true;
+    m_newArchive = false;
+}
+
+void ZipArchive::AddToZip(const QString &filePath)
+{
+    if (filePath.compare(m_zipName, Qt::CaseInsensitive) == 0)
+        return;
+    if (!m_archive)
+        openForWriting();
+
+    const QByteArray path = nativePath(filePath);
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw ZipResultCodes::zipError(18, filePath);
+
+    QString entryName = filePath;
+    while (entryName.startsWith(QLatin1Char('/')))
+        entryName.remove(0, 1);
+
+    zip_source_t *source = zip_source_file(m_archive, path.constData(), 0, -1);
+    if (!source)
+        throw archiveZipError(m_archive, Stage::ReadSource);
+    const zip_int64_t index = zip_file_add(m_archive, entryName.toUtf8().constData(), source,
+                                           ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        throw archiveZipError(m_archive, Stage::WriteArchive);
+    }
+
+    const int rc = m_compFactor == 0
+        ? zip_set_file_compression(m_archive, zip_uint64_t(index), ZIP_CM_STORE, 0)
+        : zip_set_file_compression(m_archive, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(m_compFactor));
+    const uint32_t mtime = uint32_t(info.st_mtime);
+    const zip_uint8_t stamp[5] = {ExtendedTimestampHasMtime, zip_uint8_t(mtime), zip_uint8_t(mtime >> 8),
+                                  zip_uint8_t(mtime >> 16), zip_uint8_t(mtime >> 24)};
+    if (rc != 0
+        || zip_file_extra_field_set(m_archive, zip_uint64_t(index), ExtendedTimestampId, ZIP_EXTRA_FIELD_NEW,
+                                    stamp, sizeof stamp, ZIP_FL_LOCAL | ZIP_FL_CENTRAL) != 0
+        || zip_file_set_external_attributes(m_archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                            zip_uint32_t(info.st_mode & 0xFFFF) << 16) != 0)
+        throw archiveZipError(m_archive, Stage::WriteArchive);
+}
+
+void ZipArchive::Close()
+{
+    if (!m_archive)
+        return;
+    zip_t *archive = std::exchange(m_archive, nullptr);
+    if (!m_writing) {
+        zip_discard(archive);
+        return;
+    }
+    if (zip_close(archive) != 0) {
+        const DV::Error error = archiveZipError(archive, Stage::WriteArchive);
+        zip_discard(archive);
+        throw error;
+    }
+}
+
+void ZipArchive::InitExtract(const QString &targetFolder)
+{
+    m_targetFolder = targetFolder;
+    m_madeFolders.clear();
+    openForReading();
+}
+
+void ZipArchive::openForReading()
+{
+    if (m_archive)
+        return;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_file_create(nativePath(m_zipName).constData(), 0, -1, &error);
+    if (source) {
+        m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!m_archive)
+            zip_source_free(source);
+    }
+    if (!m_archive) {
+        const DV::Error failure = archiveUnzipError(&error, Stage::OpenArchive, m_zipName);
+        zip_error_fini(&error);
+        throw failure;
+    }
+    zip_error_fini(&error);
+    m_writing = false;
+}
+
+bool ZipArchive::ExtractFile(const QString &entryName)
+{
+    if (!m_archive)
+        throw ZipResultCodes::unzipError(47);
+    const zip_int64_t index = zip_name_locate(m_archive, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    if (index < 0)
+        return false;
+    checkEntry(index);
+    extractEntry(index);
+    return true;
+}
+
+bool ZipArchive::ExtractAll()
+{
+    if (!m_archive)
+        throw ZipResultCodes::unzipError(47);
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index)
+        checkEntry(index);
+    for (zip_int64_t index = 0; index < count; ++index)
+        extractEntry(index);
+    return count > 0;
+}
+
+void ZipArchive::checkEntry(int64_t index) const
+{
+    const char *rawName = zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    if (!rawName)
+        throw archiveUnzipError(zip_get_error(m_archive), Stage::ReadSource, m_zipName);
+    const QString name = QString::fromUtf8(rawName);
+    QStringView path(name);
+    if (path.endsWith(u'/'))
+        path.chop(1);
+    if (!ContainedPath::isContained(path))
+        throw ZipResultCodes::unzipError(3, QStringLiteral("Entry leads outside the target folder: ") + name);
+
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(m_archive, zip_uint64_t(index), 0, &opsys, &attributes) == 0
+        && opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16))
+        throw ZipResultCodes::unzipError(3, QStringLiteral("Entry is a symbolic link: ") + name);
+}
+
+QString ZipArchive::outputFolderFor(const QString &relativeFolder)
+{
+    QString folder = m_targetFolder;
+    if (!m_madeFolders.contains(folder)) {
+        if (!QDir().mkpath(folder))
+            throw outputError(errno, folder);
+        m_madeFolders.insert(folder);
+    }
+    for (QStringView part : QStringView(relativeFolder).split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u".")
+            continue;
+        folder += QLatin1Char('/');
+        folder += part;
+        if (m_madeFolders.contains(folder))
+            continue;
+        const QByteArray path = nativePath(folder);
+        if (::mkdir(path.constData(), 0777) != 0) {
+            struct stat info;
+            // An existing link must not carry the extraction elsewhere.
+            if (errno != EEXIST || ::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+                throw ZipResultCodes::unzipError(28, QStringLiteral("Not a folder: ") + folder);
+        }
+        m_madeFolders.insert(folder);
+    }
+    return folder;
+}
+
+int64_t ZipArchive::entryModTime(int64_t index, int64_t dosTime) const
+{
+    zip_uint16_t length = 0;
+    const zip_uint8_t *stamp = zip_file_extra_field_get_by_id(m_archive, zip_uint64_t(index), ExtendedTimestampId,
+                                                              0, &length, ZIP_FL_CENTRAL);
+    if (!stamp || length < 5 || !(stamp[0] & ExtendedTimestampHasMtime))
+        return dosTime;
+    return int32_t(uint32_t(stamp[1]) | uint32_t(stamp[2]) << 8 | uint32_t(stamp[3]) << 16 | uint32_t(stamp[4]) << 24);
+}
+
+void ZipArchive::extractEntry(int64_t index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS, &stat) != 0)
+        throw archiveUnzipError(zip_get_error(m_archive), Stage::ReadSource, m_zipName);
+    const QString name = QString::fromUtf8(stat.name);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash == name.size() - 1) {
+        outputFolderFor(name);
+        return;
+    }
+    const QString folder = outputFolderFor(slash < 0 ? QString() : name.left(slash));
+    const QString fileName = name.mid(slash + 1);
+    if (fileName == QLatin1String("."))
+        return;
+    const QString target = folder + QLatin1Char('/') + fileName;
+
+    PendingOutput output(nativePath(folder + QStringLiteral("/.dvx-XXXXXX")));
+    if (output.open() < 0)
+        throw outputError(errno, target);
+
+    OpenEntry entry(zip_fopen_index(m_archive, zip_uint64_t(index), 0));
+    if (!entry.get())
+        throw archiveUnzipError(zip_get_error(m_archive), Stage::ReadSource, name);
+    static thread_local std::vector<char> buffer(1 << 18);
+    for (;;) {
+        const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
+        if (got < 0)
+            throw archiveUnzipError(zip_file_get_error(entry.get()), Stage::ReadSource, name);
+        if (got == 0)
+            break;
+        if (!writeAll(output.fd(), buffer.data(), got))
+            throw outputError(errno, target);
+    }
+
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    mode_t mode = defaultFileMode();
+    if (zip_file_get_external_attributes(m_archive, zip_uint64_t(index), 0, &opsys, &attributes) == 0
+        && opsys == ZIP_OPSYS_UNIX && S_ISREG(attributes >> 16))
+        mode = (attributes >> 16) & 0777;
+    const int64_t mtime = (stat.valid & ZIP_STAT_MTIME) ? entryModTime(index, stat.mtime) : ::time(nullptr);
+    const struct timespec times[2] = {{::time(nullptr), 0}, {time_t(mtime), 0}};
+    if (::fchmod(output.fd(), mode) != 0 || ::futimens(output.fd(), times) != 0 || output.closeFile() != 0)
+        throw outputError(errno, target);
+    if (::rename(output.path().constData(), nativePath(target).constData()) != 0)
+        throw outputError(errno, target);
+    output.keep();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+
+struct zip;
+
+// The zip wrapper of DVCore. Writing: SetCompFactor, SetZipName, InitNewZip, then AddToZip
+// once per file and Close. Reading: SetZipName, InitExtract, then ExtractFile any number of
+// times or ExtractAll. The archive is opened once per wrapper. Failures throw DV::Error with
+// source "ZipSupport" and the number ErrBase + the result code.
+class ZipArchive {
+public:
+    ZipArchive();
+    ~ZipArchive();
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    void SetCompFactor(int16_t factor);
+    int16_t CompFactor() const { return m_compFactor; }
+    void SetZipName(const QString &name);
+    QString ZipName() const { return m_zipName; }
+
+    void InitNewZip();
+    // Adds the file at filePath under its path without the leading "/". Adding the archive
+    // itself is passed over.
+    void AddToZip(const QString &filePath);
+    // Writes the archive. A wrapper destroyed without Close leaves the old archive as it was.
+    void Close();
+
+    void InitExtract(const QString &targetFolder);
+    // Extracts the entry named entryName ("a/b.txt") below the target folder; false when
+    // the archive holds no such entry.
+    bool ExtractFile(const QString &entryName);
+    // Extracts every entry; refuses the whole archive, before writing anything, when an
+    // entry would lead outside the target folder. False for an archive without entries.
+    bool ExtractAll();
+
+private:
+    void openForWriting();
+    void openForReading();
+    void checkEntry(int64_t index) const;
+    void extractEntry(int64_t index);
+    QString outputFolderFor(const QString &relativeFolder);
+    int64_t entryModTime(int64_t index, int64_t dosTime) const;
+
+    QString m_zipName;
+    int16_t m_compFactor = 0;
+    bool m_newArchive = false;
+    QString m_targetFolder;
+    QSet<QString> m_madeFolders;
+    zip *m_archive = nullptr;
+    bool m_writing = false;
+};

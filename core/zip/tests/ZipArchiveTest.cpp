@@ -1,0 +1,423 @@
+#include "ZipArchive.h"
+#include "ZipResultCodes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content, int64_t mtime = 0)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (mtime) {
+        struct utimbuf times{time_t(mtime), time_t(mtime)};
+        ::utime(QFile::encodeName(path).constData(), &times);
+    }
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int64_t modTime(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mtime : -1;
+}
+
+QStringList entryNames(const QString &zipPath)
+{
+    QStringList names;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
+    if (!archive)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+    zip_discard(archive);
+    return names;
+}
+
+struct HostileEntry {
+    const char *name;
+    bool symlink;
+};
+
+// An archive written directly with libzip, holding names the wrapper must refuse.
+void writeRawArchive(const QString &zipPath, const std::vector<HostileEntry> &entries)
+{
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(archive, nullptr);
+    static const char data[] = "payload";
+    for (const HostileEntry &entry : entries) {
+        zip_source_t *source = zip_source_buffer(archive, data, sizeof data - 1, 0);
+        const zip_int64_t index = zip_file_add(archive, entry.name, source, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0);
+        if (entry.symlink)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+class ZipArchiveTest : public ::testing::Test {
+protected:
+    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+    // Writes an archive of the given files (relative to the test folder) at level.
+    QString makeArchive(const QStringList &files, int16_t level = 6)
+    {
+        const QString zipPath = path(QStringLiteral("out.zip"));
+        ZipArchive archive;
+        archive.SetCompFactor(level);
+        archive.SetZipName(zipPath);
+        archive.InitNewZip();
+        for (const QString &file : files)
+            archive.AddToZip(path(file));
+        archive.Close();
+        return zipPath;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct FactorCase {
+    int16_t written;
+    int16_t read;
+};
+
+class CompFactorTest : public ::testing::TestWithParam<FactorCase> { };
+
+TEST_P(CompFactorTest, IsClampedToZeroToNine)
+{
+    ZipArchive archive;
+    archive.SetCompFactor(GetParam().written);
+    EXPECT_EQ(archive.CompFactor(), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CompFactorTest,
+                         ::testing::Values(FactorCase{12, 9}, FactorCase{-3, 0}, FactorCase{0, 0},
+                                           FactorCase{9, 9}, FactorCase{5, 5}));
+
+struct NameCase {
+    const char *written;
+    const char *stored;
+};
+
+class ZipNameTest : public ::testing::TestWithParam<NameCase> { };
+
+TEST_P(ZipNameTest, KeepsZipNamesAndTurnsOthersIntoCompanionNames)
+{
+    ZipArchive archive;
+    archive.SetZipName(QString::fromUtf8(GetParam().written));
+    EXPECT_EQ(archive.ZipName(), QString::fromUtf8(GetParam().stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ZipNameTest,
+                         ::testing::Values(NameCase{"/work/Backup.ZIP", "/work/Backup.ZIP"},
+                                           NameCase{"/my.dir/day.1.snp", "/my.dir/day.1.zip"},
+                                           NameCase{"/snaps/none", "/snaps/none.zip"}));
+
+struct CodeCase {
+    bool unzip;
+    int code;
+    uint32_t number;
+    const char *text;
+};
+
+class ResultCodeTest : public ::testing::TestWithParam<CodeCase> { };
+
+TEST_P(ResultCodeTest, NumberSourceAndText)
+{
+    const CodeCase &c = GetParam();
+    const DV::Error error = c.unzip ? ZipResultCodes::unzipError(c.code) : ZipResultCodes::zipError(c.code);
+    EXPECT_EQ(error.number(), c.number);
+    EXPECT_EQ(error.source(), QStringLiteral("ZipSupport"));
+    EXPECT_EQ(error.description(), QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ResultCodeTest,
+    ::testing::Values(
+        CodeCase{false, -1, 0x8003FFFFu, "Zip library msg [used by procname(), zipbare()] Your guess is as good as mine"},
+        CodeCase{false, 1, 0x80040001u, "Unspecified error occurred during Zip operation - Err Code:1"},
+        CodeCase{false, 3, 0x80040003u, "Zip file structure error"},
+        CodeCase{false, 9, 0x80040009u, "User interrupt or termination"},
+        CodeCase{false, 13, 0x8004000Du, "Missing or empty zip file"},
+        CodeCase{false, 18, 0x80040012u, "Could not open a specified file to read"},
+        CodeCase{false, 21, 0x80040015u, "Improper use of a Multi-Volume Zip file"},
+        CodeCase{false, 30, 0x8004001Eu, "Unspecified error occurred during Zip operation - Err Code:30"},
+        CodeCase{true, 3, 0x80040003u, "Structure error in zip file"},
+        CodeCase{true, 5, 0x80040005u, "Out of memory"},
+        CodeCase{true, 7, 0x80040007u, "Unspecified error occurred during Unzip operation - Err Code:7"},
+        CodeCase{true, 9, 0x80040009u, "File not found error"},
+        CodeCase{true, 12, 0x8004000Cu, "Nothing to do"},
+        CodeCase{true, 39, 0x80040027u, "Bad Crc"},
+        CodeCase{true, 50, 0x80040032u, "Disk full"}));
+
+struct MappingCase {
+    int libzipError;
+    ZipResultCodes::Stage stage;
+    int zipCode;
+    int unzipCode;
+};
+
+class LibzipMappingTest : public ::testing::TestWithParam<MappingCase> { };
+
+TEST_P(LibzipMappingTest, MapsOntoTheTablesWhereTheyMeanTheSame)
+{
+    const MappingCase &c = GetParam();
+    EXPECT_EQ(ZipResultCodes::zipCodeFor(c.libzipError, 0, c.stage), c.zipCode);
+    EXPECT_EQ(ZipResultCodes::unzipCodeFor(c.libzipError, 0, c.stage), c.unzipCode);
+}
+
+using Stage = ZipResultCodes::Stage;
+INSTANTIATE_TEST_SUITE_P(Libzip, LibzipMappingTest,
+                         ::testing::Values(MappingCase{ZIP_ER_EOF, Stage::OpenArchive, 2, 2},
+                                           MappingCase{ZIP_ER_NOZIP, Stage::OpenArchive, 3, 3},
+                                           MappingCase{ZIP_ER_MEMORY, Stage::ReadSource, 4, 4},
+                                           MappingCase{ZIP_ER_CRC, Stage::ReadSource, 107, 39},
+                                           MappingCase{ZIP_ER_NOPASSWD, Stage::ReadSource, 126, 41},
+                                           MappingCase{ZIP_ER_COMPNOTSUPP, Stage::ReadSource, 116, 42},
+                                           MappingCase{ZIP_ER_TMPOPEN, Stage::WriteArchive, 10, 112},
+                                           MappingCase{ZIP_ER_OPEN, Stage::ReadSource, 18, 111},
+                                           MappingCase{ZIP_ER_OPEN, Stage::WriteOutput, 15, 28},
+                                           MappingCase{ZIP_ER_NOENT, Stage::OpenArchive, 15, 9}));
+
+class LevelTest : public ZipArchiveTest, public ::testing::WithParamInterface<int16_t> { };
+
+TEST_P(LevelTest, RoundTripKeepsContentNamesAndModificationTime)
+{
+    const QByteArray content = QByteArray("some text that compresses well ").repeated(200);
+    writeFile(path(QStringLiteral("src/Sub/a.txt")), content, 1'000'000'001);
+    writeFile(path(QStringLiteral("src/b.bin")), "b", 1'200'000'000);
+    const QString zipPath = makeArchive({QStringLiteral("src/Sub/a.txt"), QStringLiteral("src/b.bin")}, GetParam());
+
+    QString prefix = m_dir.path().mid(1);
+    EXPECT_EQ(entryNames(zipPath),
+              QStringList({prefix + QStringLiteral("/src/Sub/a.txt"), prefix + QStringLiteral("/src/b.bin")}));
+
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    reader.InitExtract(path(QStringLiteral("x")));
+    ASSERT_TRUE(reader.ExtractFile(prefix + QStringLiteral("/src/Sub/a.txt")));
+    const QString extracted = path(QStringLiteral("x/")) + prefix + QStringLiteral("/src/Sub/a.txt");
+    EXPECT_EQ(readFile(extracted), content);
+    EXPECT_EQ(modTime(extracted), 1'000'000'001);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x/")) + prefix + QStringLiteral("/src/b.bin")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::Values(int16_t(0), int16_t(1), int16_t(9)));
+
+TEST_F(ZipArchiveTest, StoredLevelDoesNotCompressAndMaximumDoes)
+{
+    writeFile(path(QStringLiteral("a.txt")), QByteArray(100000, 'a'));
+    makeArchive({QStringLiteral("a.txt")}, 0);
+    const qint64 stored = QFileInfo(path(QStringLiteral("out.zip"))).size();
+    makeArchive({QStringLiteral("a.txt")}, 9);
+    const qint64 compressed = QFileInfo(path(QStringLiteral("out.zip"))).size();
+    EXPECT_GT(stored, 100000);
+    EXPECT_LT(compressed, 1000);
+}
+
+TEST_F(ZipArchiveTest, MissingEntryAnswersFalseWithoutError)
+{
+    writeFile(path(QStringLiteral("a.txt")), "a");
+    const QString zipPath = makeArchive({QStringLiteral("a.txt")});
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    reader.InitExtract(path(QStringLiteral("x")));
+    EXPECT_FALSE(reader.ExtractFile(QStringLiteral("no/such/entry.txt")));
+}
+
+TEST_F(ZipArchiveTest, ExtractingAgainReplacesAnEarlierReadOnlyCopy)
+{
+    writeFile(path(QStringLiteral("a.txt")), "a");
+    QFile::setPermissions(path(QStringLiteral("a.txt")), QFile::ReadOwner);
+    const QString zipPath = makeArchive({QStringLiteral("a.txt")});
+    const QString entry = m_dir.path().mid(1) + QStringLiteral("/a.txt");
+    for (int round = 0; round < 2; ++round) {
+        ZipArchive reader;
+        reader.SetZipName(zipPath);
+        reader.InitExtract(path(QStringLiteral("x")));
+        ASSERT_TRUE(reader.ExtractFile(entry));
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("x/")) + entry), "a");
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("x/")) + entry).permissions() & QFile::WriteOwner);
+}
+
+TEST_F(ZipArchiveTest, ArchiveWithoutAddedFileLeavesTheOldOneUntouched)
+{
+    writeFile(path(QStringLiteral("out.zip")), "old archive");
+    makeArchive({});
+    EXPECT_EQ(readFile(path(QStringLiteral("out.zip"))), "old archive");
+}
+
+TEST_F(ZipArchiveTest, NewArchiveReplacesTheOldOneAndSkipsItself)
+{
+    writeFile(path(QStringLiteral("a.txt")), "a");
+    writeFile(path(QStringLiteral("b.txt")), "b");
+    makeArchive({QStringLiteral("a.txt")});
+    makeArchive({QStringLiteral("out.zip"), QStringLiteral("b.txt")});
+    EXPECT_EQ(entryNames(path(QStringLiteral("out.zip"))), QStringList(m_dir.path().mid(1) + QStringLiteral("/b.txt")));
+}
+
+TEST_F(ZipArchiveTest, AddingAMissingFileRaisesTheReadError)
+{
+    ZipArchive archive;
+    archive.SetZipName(path(QStringLiteral("out.zip")));
+    archive.InitNewZip();
+    try {
+        archive.AddToZip(path(QStringLiteral("gone.txt")));
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.number(), DV::ErrBase + 18);
+        EXPECT_EQ(error.source(), QStringLiteral("ZipSupport"));
+    }
+}
+
+TEST_F(ZipArchiveTest, ExtractAllRecreatesFolders)
+{
+    writeFile(path(QStringLiteral("src/a/b/c.txt")), "c", 1'300'000'000);
+    writeFile(path(QStringLiteral("src/d.txt")), "d");
+    const QString zipPath = makeArchive({QStringLiteral("src/a/b/c.txt"), QStringLiteral("src/d.txt")});
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    reader.InitExtract(path(QStringLiteral("all")));
+    EXPECT_TRUE(reader.ExtractAll());
+    const QString base = path(QStringLiteral("all/")) + m_dir.path().mid(1);
+    EXPECT_EQ(readFile(base + QStringLiteral("/src/a/b/c.txt")), "c");
+    EXPECT_EQ(modTime(base + QStringLiteral("/src/a/b/c.txt")), 1'300'000'000);
+    EXPECT_EQ(readFile(base + QStringLiteral("/src/d.txt")), "d");
+}
+
+struct HostileCase {
+    const char *label;
+    std::vector<HostileEntry> entries;
+};
+
+class HostileArchiveTest : public ZipArchiveTest, public ::testing::WithParamInterface<HostileCase> { };
+
+TEST_P(HostileArchiveTest, IsRefusedBeforeAnythingIsWritten)
+{
+    const QString zipPath = path(QStringLiteral("hostile.zip"));
+    writeRawArchive(zipPath, GetParam().entries);
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    reader.InitExtract(path(QStringLiteral("target/inner")));
+    try {
+        reader.ExtractAll();
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.number(), DV::ErrBase + 3);
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("Structure error in zip file\n")));
+    }
+    EXPECT_TRUE(QDir(path(QStringLiteral("target/inner"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("target/evil"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("evil"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, HostileArchiveTest,
+    ::testing::Values(HostileCase{"dotdot", {{"good.txt", false}, {"../evil", false}}},
+                      HostileCase{"nested", {{"good.txt", false}, {"a/../../evil", false}}},
+                      HostileCase{"absolute", {{"good.txt", false}, {"/tmp/evil", false}}},
+                      HostileCase{"symlink", {{"good.txt", false}, {"link", true}}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(ZipArchiveTest, SingleHostileEntryIsRefused)
+{
+    const QString zipPath = path(QStringLiteral("hostile.zip"));
+    writeRawArchive(zipPath, {{"../evil", false}});
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    reader.InitExtract(path(QStringLiteral("target/inner")));
+    EXPECT_THROW(reader.ExtractFile(QStringLiteral("../evil")), DV::Error);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("target/evil"))));
+}
+
+TEST_F(ZipArchiveTest, ExistingLinkInTheTargetIsNotFollowed)
+{
+    const QString zipPath = path(QStringLiteral("plain.zip"));
+    writeRawArchive(zipPath, {{"link/evil", false}});
+    QDir().mkpath(path(QStringLiteral("target")));
+    QDir().mkpath(path(QStringLiteral("outside")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside")), path(QStringLiteral("target/link"))));
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    reader.InitExtract(path(QStringLiteral("target")));
+    EXPECT_THROW(reader.ExtractAll(), DV::Error);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("outside/evil"))));
+}
+
+struct BrokenCase {
+    const char *label;
+    QByteArray content;
+};
+
+class BrokenArchiveTest : public ZipArchiveTest, public ::testing::WithParamInterface<BrokenCase> { };
+
+TEST_P(BrokenArchiveTest, GivesAZipSupportError)
+{
+    const QString zipPath = path(QStringLiteral("broken.zip"));
+    writeFile(zipPath, GetParam().content);
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    try {
+        reader.InitExtract(path(QStringLiteral("x")));
+        reader.ExtractAll();
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.source(), QStringLiteral("ZipSupport"));
+        EXPECT_FALSE(error.description().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenArchiveTest,
+                         ::testing::Values(BrokenCase{"garbage", QByteArray("this is no zip archive at all")},
+                                           BrokenCase{"empty", QByteArray()},
+                                           BrokenCase{"truncatedHeader", QByteArray("PK\x03\x04\x14\x00", 6)}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(ZipArchiveTest, TruncatedArchiveGivesAnError)
+{
+    writeFile(path(QStringLiteral("a.txt")), QByteArray(5000, 'x'));
+    const QString zipPath = makeArchive({QStringLiteral("a.txt")}, 0);
+    QByteArray bytes = readFile(zipPath);
+    writeFile(zipPath, bytes.left(bytes.size() / 2));
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    EXPECT_THROW(
+        {
+            reader.InitExtract(path(QStringLiteral("x")));
+            reader.ExtractAll();
+        },
+        DV::Error);
+}
+
+TEST_F(ZipArchiveTest, MissingArchiveIsFileNotFound)
+{
+    ZipArchive reader;
+    reader.SetZipName(path(QStringLiteral("none.zip")));
+    try {
+        reader.InitExtract(path(QStringLiteral("x")));
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.number(), DV::ErrBase + 9);
+    }
+}
+
+} // namespace
