@@ -1,0 +1,67 @@
+// postvane: sends the results of an action-INI run (or a prepared feedback message).
+//
+//   postvane "HKCU|SOFTWARE\TmpPostvane"          the hand-off key written by DVView
+//   postvane "recipient|display name|subject|body" a message to compose in the mail client
+//
+// Exit codes: 0 handed over, 1 nothing usable to send, 2 the mail system refused it.
+
+#include "ComponentLoader.h"
+#include "DVComponents.h"
+#include "DVError.h"
+#include "ITarvex.h"
+#include "MailDelivery.h"
+#include "MailRequest.h"
+#include "MimeMessage.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ExitSent = 0;
+constexpr int ExitBadRequest = 1;
+constexpr int ExitNotHandedOver = 2;
+constexpr int HandOverTimeoutMs = 120 * 1000;
+
+int complain(const QString &text, int exitCode)
+{
+    std::fprintf(stderr, "postvane: %s\n", qPrintable(text));
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() != 1 || arguments.first().trimmed().isEmpty())
+        return complain(QStringLiteral("usage: postvane \"HKCU|KEY\" | \"recipient|display name|subject|body\""),
+                        ExitBadRequest);
+
+    Postvane::MailRequest request;
+    DV::Ptr<DV::ITarvex> registry;
+    try {
+        registry = DV::Platform::createObject<DV::ITarvex>(QLatin1String(DV::ProgId_Tarvex));
+        const QString &argument = arguments.first();
+        request = Postvane::MailRequest::namesHandoffKey(argument, *registry)
+                      ? Postvane::MailRequest::fromHandoffKey(argument, *registry)
+                      : Postvane::MailRequest::fromFields(argument);
+    } catch (const DV::Error &error) {
+        return complain(error.description(), ExitBadRequest);
+    }
+
+    try {
+        if (request.showWindow) {
+            Postvane::MailDelivery::composeInMailClient(request, HandOverTimeoutMs);
+        } else {
+            const QByteArray message = Postvane::MimeMessage::compose(request);
+            Postvane::MailDelivery::sendWithCommand(Postvane::MailDelivery::mailCommand(*registry), message,
+                                                    HandOverTimeoutMs);
+        }
+    } catch (const DV::Error &error) {
+        return complain(error.description(), ExitNotHandedOver);
+    }
+    return ExitSent;
+}
