@@ -3,6 +3,8 @@
 #include "FInfoCompare.h"
 #include "FInfoCompares.h"
 #include "FInfos.h"
+#include "ini/IniAct.h"
+#include "ini/IniActs.h"
 
 namespace {
 
@@ -12,6 +14,8 @@ const DV::Platform::ClassEntry classes[] = {
      [] { return static_cast<DV::IUnknownBase *>(new FInfoCompares); }},
     {DV::ProgId_FInfoCompare, DV::CLSID_FInfoCompare,
      [] { return static_cast<DV::IUnknownBase *>(new FInfoCompare); }},
+    {DV::ProgId_IniActs, DV::CLSID_IniActs, [] { return static_cast<DV::IUnknownBase *>(new IniActs); }},
+    {DV::ProgId_IniAct, DV::CLSID_IniAct, [] { return static_cast<DV::IUnknownBase *>(new IniAct); }},
 };
 
 } // namespace

@@ -43,10 +43,13 @@ QString IniFile::folded(QStringView name)
 void IniFile::parse(QStringView text)
 {
     qsizetype current = -1; // -1 before the first section and inside a repeated one
-    for (QStringView line : text.tokenize(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QStringView content = withoutBlanks(line);
+    qsizetype begin = 0;
+    while (begin < text.size()) {
+        qsizetype end = begin;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        const QStringView content = withoutBlanks(text.sliced(begin, end - begin));
+        begin = end + (text.sliced(end).startsWith(QLatin1String("\r\n")) ? 2 : 1);
         if (content.startsWith(QLatin1Char('['))) {
             qsizetype close = content.indexOf(QLatin1Char(']'));
             if (close < 0)

@@ -12,7 +12,7 @@ constexpr qsizetype IniBufferSize = 4096;
 // An INI file read once into an index. Section and key names match without regard to
 // letter case and the blanks around them; a key's value is the text after the first "="
 // of its first line in the first section of that name, without surrounding blanks.
-// Reads UTF-8 with or without a byte-order mark, lines ended by LF or CR LF.
+// Reads UTF-8 with or without a byte-order mark, lines ended by LF, CR LF or CR.
 class IniFile {
 public:
     // A missing or unreadable file reads as a file without sections.

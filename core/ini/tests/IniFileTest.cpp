@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"LineWithoutEquals", "[S]\nk\n", "S", "k", U},
         ProfileCase{"Utf8Value", "[S]\nk=Gr\xC3\xBC\xC3\x9F""e\n", "S", "k", QStringLiteral(u"Grüße")},
         ProfileCase{"NoFinalLineEnd", "[S]\nk=v", "S", "k", "v"},
+        ProfileCase{"LoneCrEndsALine", "[S]\rk=v\rj=w", "S", "k", "v"},
         ProfileCase{"BinaryData", QByteArray("\x00\xFF[S\x00]\n=\x01\x02", 10), "S", "k", U}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -200,6 +200,11 @@ struct ShowLogCase {
     bool showLog;
 };
 
+void PrintTo(const ShowLogCase &c, std::ostream *os)
+{
+    *os << '"' << c.stored << '"';
+}
+
 class IniShowLogTest : public ::testing::TestWithParam<ShowLogCase> { };
 
 TEST_P(IniShowLogTest, ConvertsTheStoredText)
