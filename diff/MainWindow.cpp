@@ -249,6 +249,9 @@ std::optional<int> MainWindow::start(const QStringList &arguments)
     m_busy = true;
     m_splash = new SplashWindow(this);
     m_splash->setWindowIcon(windowIcon());
+    m_splash->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_splash->move(screen->availableGeometry().center() - m_splash->rect().center());
     m_splash->show();
     QApplication::processEvents();
     try {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace DV::Diff {
@@ -42,6 +43,7 @@ void GotoCell(GridView *grid, int column, int row)
     grid->setCurrentCell(row, column);
     grid->selectRows(row, row);
     grid->scrollToRow(row);
+    grid->bodyView()->horizontalScrollBar()->setValue(0);   // keep the line numbers in view
 }
 
 void SelectGridRow(GridView *grid, int row)
@@ -72,11 +74,22 @@ void SelectCellText(GridView *grid, int row, int start, int length)
     CloseCellText(grid);
     view->setCurrentIndex(index);
     view->scrollTo(index);
+    // Scroll sideways only as far as the found text needs.
+    const QString text = index.data().toString();
+    const int textEnd = view->columnViewportPosition(1) + view->horizontalScrollBar()->value()
+        + view->fontMetrics().horizontalAdvance(text.left(start + length)) + 8;
+    view->horizontalScrollBar()->setValue(std::max(0, textEnd - view->viewport()->width()));
     view->openPersistentEditor(index);
     view->setProperty(FindEditorRow, row);
     QApplication::processEvents();
     if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index))) {
         editor->setReadOnly(true);
+        const QVariant fore = index.data(Qt::ForegroundRole);
+        if (fore.isValid()) {
+            QPalette palette = editor->palette();
+            palette.setColor(QPalette::Text, fore.value<QBrush>().color());
+            editor->setPalette(palette);
+        }
         editor->setFocus();
         editor->setSelection(start, length);
     }
