@@ -19,6 +19,14 @@
 #include <unistd.h>
 #include <utime.h>
 
+// Readable test output.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 // Every test runs with its own configuration and temporary folders.
@@ -200,6 +208,11 @@ struct SelectionCase {
     const char *attribs;
     QStringList keys;
 };
+
+void PrintTo(const SelectionCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class SnapshotSelectionTest : public SnapshotTest, public ::testing::WithParamInterface<SelectionCase> { };
 

@@ -12,6 +12,14 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+// Readable test output.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &content, int64_t mtime = 0)
@@ -308,6 +316,11 @@ struct HostileCase {
     const char *label;
     std::vector<HostileEntry> entries;
 };
+
+void PrintTo(const HostileCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class HostileArchiveTest : public ZipArchiveTest, public ::testing::WithParamInterface<HostileCase> { };
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "DVObject.h"
+#include "ISyncInfo.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class ZipArchive;
+
+namespace DV::Platform {
+struct FileStatus;
+}
+
+// One synchronisation of a side collection onto a target folder: adds missing folders and
+// files, replaces out-of-date files (optionally only older ones), backs up what it replaces
+// and logs every decision.
+class SyncFInfo : public DV::Object<DV::ISyncInfo> {
+public:
+    SyncFInfo();
+    ~SyncFInfo() override;
+
+    bool Sync(DV::IFileInfos *objInfos) override;
+    bool Canceled() const override { return m_canceled; }
+    void SetCanceled(bool value) override { m_canceled = value; }
+    int32_t SourceSide() const override { return m_sourceSide; }
+    void SetSourceSide(int32_t value) override { m_sourceSide = value; }
+    bool AddFolders() const override { return m_addFolders; }
+    void SetAddFolders(bool value) override { m_addFolders = value; }
+    bool AddFiles() const override { return m_addFiles; }
+    void SetAddFiles(bool value) override { m_addFiles = value; }
+    bool OverrideNewer() const override { return m_overrideNewer; }
+    void SetOverrideNewer(bool value) override { m_overrideNewer = value; }
+    bool Backup() const override { return m_backup; }
+    void SetBackup(bool value) override { m_backup = value; }
+    QString TargetRoot() const override { return m_targetRoot; }
+    void SetTargetRoot(const QString &value) override { m_targetRoot = value; }
+    QVariant LogInfo() const override;
+    QString BackupRoot() const override { return m_backupRoot; }
+    QString SourceRoot() const override;
+    void SetObjRef(DV::ICallBack *objCB) override { m_callBack = objCB; }
+    void ReleaseObjRef() override { m_callBack.reset(); }
+
+    QString VersionExtensions() const { return m_versionExtensions; }
+
+private:
+    // Where one source record goes.
+    struct RecordPaths {
+        QString sourceFile;
+        QString targetFolder;
+        QString targetFile;
+        QString backupFolder;
+        QString backupFile;
+    };
+
+    void LoadVersionExtensions();
+    bool PrepareTargetRoot();
+    bool CreateBackupFolder();
+    void RemoveEmptyBackupFolder();
+    void ProcessSync();
+    void ProcessRecords(ZipArchive *archive, const QString &extractionBase);
+    void SyncRecord(DV::IFileInfo &record, const RecordPaths &paths);
+    void ReplaceTarget(DV::IFileInfo &record, const RecordPaths &paths);
+    bool NeedsUpdate(const QString &targetFile, const DV::Platform::FileStatus &target, DV::IFileInfo &record);
+    static bool IsNewerVersion(const QString &source, const QString &target);
+    RecordPaths PathsFor(DV::IFileInfo &record, const QString &sourceFile) const;
+    bool TargetFolderExists(const QString &folder);
+    void CreateFolderChain(const QString &folder);
+    void RefuseSameFolder() const;
+    void AddLogLine(const QString &line);
+
+    bool m_canceled = false;
+    int32_t m_sourceSide = 0;
+    QString m_targetRoot;
+    QString m_backupRoot;
+    QStringList m_logInfo;
+    QString m_versionExtensions;
+    bool m_addFolders = false;
+    bool m_addFiles = false;
+    bool m_overrideNewer = false;
+    bool m_backup = false;
+    DV::Ptr<DV::IFileInfos> m_source;
+    DV::Ptr<DV::ICallBack> m_callBack;
+    // The last target folder looked at, and whether it exists (records come folder by folder).
+    QString m_knownFolder;
+    bool m_knownFolderExists = false;
+};

@@ -1,0 +1,526 @@
+#include "ComponentLoader.h"
+#include "CoreHelpers.h"
+#include "DVComponents.h"
+#include "DVObject.h"
+#include "IFileInfos.h"
+#include "ISyncInfo.h"
+#include "ITarvex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <utime.h>
+
+// Readable test output.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+struct IsolatedFolders {
+    IsolatedFolders()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(base.path() + QStringLiteral("/config")));
+        qputenv("TMPDIR", QFile::encodeName(base.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QTemporaryDir base;
+};
+const IsolatedFolders isolated;
+
+constexpr int64_t T = 1'600'000'000;
+
+void writeFile(const QString &path, const QByteArray &content, int64_t mtime = T)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    struct utimbuf times{time_t(mtime), time_t(mtime)};
+    ::utime(QFile::encodeName(path).constData(), &times);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+// Records every message; answers cancel at the given message number (1-based) of a kind.
+class RecordingCallBack : public DV::Object<DV::ICallBack> {
+public:
+    RecordingCallBack(int cancelKind, int cancelAt) : m_cancelKind(cancelKind), m_cancelAt(cancelAt) { }
+    QVariant SendMsg(int32_t kind, const QVariant &data) override
+    {
+        messages.append(qMakePair(kind, data.toString()));
+        if (kind == m_cancelKind && ++m_count == m_cancelAt)
+            m_cancelled = true;
+        return m_cancelled;
+    }
+    QList<QPair<int, QString>> messages;
+
+private:
+    int m_cancelKind;
+    int m_cancelAt;
+    int m_count = 0;
+    bool m_cancelled = false;
+};
+
+struct Options {
+    bool addFolders = true;
+    bool addFiles = true;
+    bool overrideNewer = false;
+    bool backup = false;
+};
+
+class SyncTest : public ::testing::Test {
+public:
+    QString src(const QString &relative = {}) const { return m_dir.path() + QStringLiteral("/src") + tail(relative); }
+    QString dst(const QString &relative = {}) const { return m_dir.path() + QStringLiteral("/dst") + tail(relative); }
+    static QString tail(const QString &relative) { return relative.isEmpty() ? QString() : QLatin1Char('/') + relative; }
+    void put(const char *relative, const QByteArray &content, int64_t mtime)
+    {
+        writeFile(dst(QString::fromUtf8(relative)), content, mtime);
+    }
+
+    // src: a.txt ("new"), sub/b.txt ("b")
+    void makeSource()
+    {
+        writeFile(src(QStringLiteral("a.txt")), "new");
+        writeFile(src(QStringLiteral("sub/b.txt")), "b");
+    }
+
+    DV::Ptr<DV::IFileInfos> scan(const QString &root)
+    {
+        auto infos = DV::Platform::createObject<DV::IFileInfos>(QString::fromLatin1(DV::ProgId_FInfos));
+        infos->SetIncludeSub(true);
+        infos->SetFileAttribs(QStringLiteral("ARHS"));
+        infos->GetInfo(root);
+        return infos;
+    }
+
+    static DV::Ptr<DV::ISyncInfo> newJob(const Options &options, const QString &target)
+    {
+        auto job = DV::Platform::createObject<DV::ISyncInfo>(QString::fromLatin1(DV::ProgId_SyncFInfo));
+        job->SetAddFolders(options.addFolders);
+        job->SetAddFiles(options.addFiles);
+        job->SetOverrideNewer(options.overrideNewer);
+        job->SetBackup(options.backup);
+        job->SetTargetRoot(target);
+        return job;
+    }
+
+    // Runs a synchronisation of the source folder onto dst; answers the log lines.
+    QStringList sync(const Options &options, DV::IFileInfos *source = nullptr)
+    {
+        DV::Ptr<DV::IFileInfos> scanned = source ? DV::Ptr<DV::IFileInfos>(source) : scan(src());
+        m_job = newJob(options, dst());
+        m_job->Sync(scanned.get());
+        return m_job->LogInfo().toStringList();
+    }
+
+    QTemporaryDir m_dir;
+    DV::Ptr<DV::ISyncInfo> m_job;
+};
+
+struct ScenarioCase {
+    const char *label;
+    Options options;
+    std::function<void(SyncTest &)> prepare; // target files before the run
+    QStringList log;                         // "%D" stands for the target folder
+    QString aContent;                        // dst/a.txt afterwards; empty: absent
+};
+
+void PrintTo(const ScenarioCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class SyncScenarioTest : public SyncTest, public ::testing::WithParamInterface<ScenarioCase> { };
+
+TEST_P(SyncScenarioTest, LogsEachDecisionAndLeavesTheExpectedFiles)
+{
+    const ScenarioCase &c = GetParam();
+    makeSource();
+    if (c.prepare)
+        c.prepare(*this);
+    QStringList expected;
+    for (const QString &line : c.log)
+        expected << QString(line).replace(QStringLiteral("%D"), dst());
+    EXPECT_EQ(sync(c.options), expected);
+    EXPECT_EQ(QString::fromUtf8(readFile(dst(QStringLiteral("a.txt")))), c.aContent);
+    EXPECT_TRUE(m_job->Sync(scan(src()).get())) << "a run that was not cancelled answers true";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, SyncScenarioTest,
+    ::testing::Values(
+        ScenarioCase{"addEverything", {}, {},
+                     {QStringLiteral("Adding    : %D/a.txt"), QStringLiteral("Adding    : %D/sub/b.txt")}, QStringLiteral("new")},
+        ScenarioCase{"addFilesWithoutFolders", {false, true, false, false}, {},
+                     {QStringLiteral("Adding    : %D/a.txt")}, QStringLiteral("new")},
+        ScenarioCase{"addNothing", {true, false, false, false}, {}, {}, QString()},
+        ScenarioCase{"current",
+                     {},
+                     [](SyncTest &t) {
+                         t.put("a.txt", "new", T);
+                         t.put("sub/b.txt", "b", T);
+                     },
+                     {QStringLiteral("Current   : a.txt is up to date."), QStringLiteral("Current   : ../sub/b.txt is up to date.")},
+                     QStringLiteral("new")},
+        ScenarioCase{"replaceOneSecondApart", {true, false, false, false},
+                     [](SyncTest &t) { t.put("a.txt", "old", T - 1); },
+                     {QStringLiteral("Replacing : %D/a.txt")}, QStringLiteral("new")},
+        ScenarioCase{"replaceOtherSize", {true, false, false, false},
+                     [](SyncTest &t) { t.put("a.txt", "older", T); },
+                     {QStringLiteral("Replacing : %D/a.txt")}, QStringLiteral("new")},
+        ScenarioCase{"newerOnlyFiveSeconds", {true, false, true, false},
+                     [](SyncTest &t) { t.put("a.txt", "old", T - 5); },
+                     {QStringLiteral("Replacing : %D/a.txt")}, QStringLiteral("new")},
+        ScenarioCase{"newerOnlyThreeSeconds", {true, false, true, false},
+                     [](SyncTest &t) { t.put("a.txt", "old", T - 3); },
+                     {QStringLiteral("Current   : a.txt is up to date.")}, QStringLiteral("old")},
+        ScenarioCase{"newerOnlyTargetNewer", {true, false, true, false},
+                     [](SyncTest &t) { t.put("a.txt", "old", T + 100); },
+                     {QStringLiteral("Current   : a.txt is up to date.")}, QStringLiteral("old")},
+        ScenarioCase{"backupBeforeReplacing", {true, false, false, true},
+                     [](SyncTest &t) { t.put("a.txt", "old", T - 60); },
+                     {QStringLiteral("Backing Up: %D/DVBackup/a.txt"), QStringLiteral("Replacing : %D/a.txt")},
+                     QStringLiteral("new")},
+        ScenarioCase{"backupNumbering", {true, false, false, true},
+                     [](SyncTest &t) {
+                         QDir().mkpath(t.dst(QStringLiteral("DVBackup")));
+                         QDir().mkpath(t.dst(QStringLiteral("DVBackup1")));
+                         t.put("sub/b.txt", "old", T - 60);
+                     },
+                     {QStringLiteral("Backing Up: %D/DVBackup2/sub/b.txt"), QStringLiteral("Replacing : %D/sub/b.txt")},
+                     QString()}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(SyncTest, CopiesKeepContentModeAndModificationTimeAndLeaveNoTemporaryFile)
+{
+    makeSource();
+    QFile::setPermissions(src(QStringLiteral("a.txt")), QFile::ReadOwner | QFile::ReadGroup);
+    sync({});
+    EXPECT_EQ(readFile(dst(QStringLiteral("sub/b.txt"))), "b");
+    EXPECT_EQ(statOf(dst(QStringLiteral("sub/b.txt"))).st_mtime, T);
+    EXPECT_EQ(statOf(dst(QStringLiteral("a.txt"))).st_mode & 07777, 0440u);
+    EXPECT_EQ(QDir(dst()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("a.txt")));
+    EXPECT_EQ(sync({}), QStringList({QStringLiteral("Current   : a.txt is up to date."),
+                                     QStringLiteral("Current   : ../sub/b.txt is up to date.")}));
+}
+
+TEST_F(SyncTest, ReadOnlyTargetIsReplaced)
+{
+    makeSource();
+    writeFile(dst(QStringLiteral("a.txt")), "old", T - 10);
+    QFile::setPermissions(dst(QStringLiteral("a.txt")), QFile::ReadOwner);
+    EXPECT_EQ(sync({true, false, false, false}), QStringList(QStringLiteral("Replacing : ") + dst(QStringLiteral("a.txt"))));
+    EXPECT_EQ(readFile(dst(QStringLiteral("a.txt"))), "new");
+    EXPECT_EQ(statOf(dst(QStringLiteral("a.txt"))).st_mode & 07777, statOf(src(QStringLiteral("a.txt"))).st_mode & 07777);
+}
+
+TEST_F(SyncTest, BackupWithNothingReplacedLeavesNoBackupFolder)
+{
+    makeSource();
+    sync({true, true, false, true});
+    EXPECT_FALSE(QFileInfo::exists(dst(QStringLiteral("DVBackup"))));
+    EXPECT_EQ(m_job->BackupRoot(), dst(QStringLiteral("DVBackup")));
+}
+
+TEST_F(SyncTest, BackupCopyHoldsTheReplacedContent)
+{
+    makeSource();
+    writeFile(dst(QStringLiteral("sub/b.txt")), "old b", T - 60);
+    sync({true, false, false, true});
+    EXPECT_EQ(readFile(dst(QStringLiteral("DVBackup/sub/b.txt"))), "old b");
+    EXPECT_EQ(statOf(dst(QStringLiteral("DVBackup/sub/b.txt"))).st_mtime, T - 60);
+    EXPECT_EQ(readFile(dst(QStringLiteral("sub/b.txt"))), "b");
+}
+
+TEST_F(SyncTest, AllHundredBackupFoldersTakenFails)
+{
+    makeSource();
+    QDir().mkpath(dst(QStringLiteral("DVBackup")));
+    for (int i = 1; i <= 99; ++i)
+        QDir().mkpath(dst(QStringLiteral("DVBackup%1").arg(i)));
+    try {
+        sync({true, true, false, true});
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.source(), QStringLiteral("Sync"));
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("Unable to Create Backup Folder.\r\nCheck subfolder syntax or user permission."));
+    }
+}
+
+TEST_F(SyncTest, SourceDeletedSinceTheScanIsMissing)
+{
+    makeSource();
+    writeFile(dst(QStringLiteral("sub/b.txt")), "old", T - 60);
+    DV::Ptr<DV::IFileInfos> scanned = scan(src());
+    QFile::remove(src(QStringLiteral("a.txt")));
+    QFile::remove(src(QStringLiteral("sub/b.txt")));
+    EXPECT_EQ(sync({true, true, false, true}, scanned.get()),
+              QStringList({QStringLiteral("Missing   : a.txt Source file not fond"),
+                           QStringLiteral("Backing Up: ") + dst(QStringLiteral("DVBackup/sub/b.txt")),
+                           QStringLiteral("Missing   : ../sub/b.txt Source file not fond")}));
+    EXPECT_EQ(readFile(dst(QStringLiteral("sub/b.txt"))), "old");
+}
+
+TEST_F(SyncTest, MissingTargetRootIsCreatedWithAllLevelsWhateverAddFolders)
+{
+    makeSource();
+    m_job = newJob({false, true, false, false}, m_dir.path() + QStringLiteral("/x/y/z/"));
+    m_job->Sync(scan(src()).get());
+    EXPECT_EQ(m_job->TargetRoot(), m_dir.path() + QStringLiteral("/x/y/z"));
+    EXPECT_EQ(readFile(m_dir.path() + QStringLiteral("/x/y/z/a.txt")), "new");
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + QStringLiteral("/x/y/z/sub")));
+    EXPECT_EQ(m_job->SourceRoot(), src());
+}
+
+struct RefusalCase {
+    const char *label;
+    std::function<DV::Ptr<DV::IFileInfos>(SyncTest &, QString &target)> prepare;
+    const char *source;
+    const char *description;
+};
+
+class SyncRefusalTest : public SyncTest, public ::testing::WithParamInterface<RefusalCase> { };
+
+TEST_P(SyncRefusalTest, FailsWithItsErrorAndWritesNothing)
+{
+    makeSource();
+    QString target = dst();
+    DV::Ptr<DV::IFileInfos> source = GetParam().prepare(*this, target);
+    m_job = newJob({}, target);
+    try {
+        m_job->Sync(source.get());
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.number(), DV::ErrBase);
+        EXPECT_EQ(error.source(), QString::fromUtf8(GetParam().source));
+        EXPECT_EQ(error.description(), QString::fromUtf8(GetParam().description));
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + QStringLiteral("/outside.txt")));
+    EXPECT_EQ(QDir(src()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyncRefusalTest,
+    ::testing::Values(
+        RefusalCase{"noSourceFiles",
+                    [](SyncTest &t, QString &) {
+                        QDir().mkpath(t.dst(QStringLiteral("empty")));
+                        return t.scan(t.dst(QStringLiteral("empty")));
+                    },
+                    "Sync", "No Source Files to Synchronize."},
+        RefusalCase{"sameFolderByText", [](SyncTest &t, QString &target) { target = t.src(); return t.scan(t.src()); },
+                    "Sync", "Source and Destination cannot be the same."},
+        RefusalCase{"sameFolderThroughLink",
+                    [](SyncTest &t, QString &target) {
+                        target = t.dst(QStringLiteral("link"));
+                        QDir().mkpath(t.dst());
+                        QFile::link(t.src(), target);
+                        return t.scan(t.src());
+                    },
+                    "Sync", "Source and Destination cannot be the same."},
+        RefusalCase{"recordLeadingOutside",
+                    [](SyncTest &t, QString &) {
+                        DV::Ptr<DV::IFileInfos> infos = t.scan(t.src());
+                        auto record = infos->Item(QStringLiteral("../sub/b.txt"));
+                        record->SetRelativePath(QStringLiteral("../../.."));
+                        record->SetFileName(QStringLiteral("outside.txt"));
+                        return infos;
+                    },
+                    "ProcessSync", "The record '../../../outside.txt' leads outside the target folder."},
+        RefusalCase{"unusableTargetRoot",
+                    [](SyncTest &t, QString &target) {
+                        writeFile(t.dst(), "a file, not a folder");
+                        target = t.dst(QStringLiteral("below"));
+                        return t.scan(t.src());
+                    },
+                    "Sync", "Unable to Create Destination Folder.\r\nCheck subfolder syntax or user permission."}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(SyncTest, CancelAtTheFirstMessageDoesNothing)
+{
+    makeSource();
+    DV::Ptr<RecordingCallBack> callBack(new RecordingCallBack(DV::MsgProgress, 1));
+    m_job = newJob({true, true, false, true}, dst());
+    m_job->SetObjRef(callBack.get());
+    EXPECT_FALSE(m_job->Sync(scan(src()).get()));
+    EXPECT_FALSE(m_job->LogInfo().isValid());
+    EXPECT_TRUE(m_job->Canceled());
+    EXPECT_EQ(QDir(dst()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(SyncTest, CancelWithALogLineFinishesTheRecordAndStops)
+{
+    makeSource();
+    writeFile(dst(QStringLiteral("a.txt")), "old", T - 60);
+    DV::Ptr<RecordingCallBack> callBack(new RecordingCallBack(DV::MsgLog, 1));
+    m_job = newJob({true, true, false, true}, dst());
+    m_job->SetObjRef(callBack.get());
+    EXPECT_FALSE(m_job->Sync(scan(src()).get()));
+    EXPECT_EQ(m_job->LogInfo().toStringList(),
+              QStringList({QStringLiteral("Backing Up: ") + dst(QStringLiteral("DVBackup/a.txt")),
+                           QStringLiteral("Replacing : ") + dst(QStringLiteral("a.txt"))}));
+    EXPECT_FALSE(QFileInfo::exists(dst(QStringLiteral("sub"))));
+    const QList<QPair<int, QString>> expected = {{DV::MsgProgress, QString()},
+                                                 {DV::MsgLog, QStringLiteral("Backing Up: ") + dst(QStringLiteral("DVBackup/a.txt"))},
+                                                 {DV::MsgLog, QStringLiteral("Replacing : ") + dst(QStringLiteral("a.txt"))}};
+    EXPECT_EQ(callBack->messages, expected);
+}
+
+TEST_F(SyncTest, WithoutCallBackASetCancelFlagIsIgnored)
+{
+    makeSource();
+    m_job = newJob({}, dst());
+    m_job->SetCanceled(true);
+    m_job->Sync(scan(src()).get());
+    EXPECT_EQ(m_job->LogInfo().toStringList().size(), 2);
+}
+
+TEST_F(SyncTest, SourceRootBeforeAnySyncFails)
+{
+    auto job = DV::Platform::createObject<DV::ISyncInfo>(QString::fromLatin1(DV::ProgId_SyncFInfo));
+    EXPECT_THROW(job->SourceRoot(), DV::Error);
+    EXPECT_FALSE(job->LogInfo().isValid());
+    EXPECT_FALSE(job->AddFiles());
+    EXPECT_FALSE(job->Backup());
+}
+
+// A file that looks like a PE file but is broken: its version reads as "VerErr".
+QByteArray brokenPe()
+{
+    QByteArray bytes(256, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = char(0x40);
+    bytes.replace(0x40, 4, "PE\0\0", 4);
+    return bytes;
+}
+
+struct VersionCase {
+    const char *label;
+    const char *sourceVersion; // written into the source record
+    bool targetBroken;
+    int64_t targetTime;
+    QStringList log; // "%F" stands for the target file
+};
+
+class SyncVersionTest : public SyncTest, public ::testing::WithParamInterface<VersionCase> { };
+
+TEST_P(SyncVersionTest, NewerOnlyDecidesByVersionFirst)
+{
+    const VersionCase &c = GetParam();
+    writeFile(src(QStringLiteral("tool.exe")), "new tool");
+    writeFile(dst(QStringLiteral("tool.exe")), c.targetBroken ? brokenPe() : QByteArray("old tool"), c.targetTime);
+    if (c.targetBroken)
+        ASSERT_EQ(CoreHelpers::GetFileVersion(dst(QStringLiteral("tool.exe"))), CoreHelpers::VersionErrorMarker);
+    DV::Ptr<DV::IFileInfos> scanned = scan(src());
+    scanned->Item(QStringLiteral(" tool.exe"))->SetVersion(QString::fromUtf8(c.sourceVersion));
+    QStringList expected;
+    for (const QString &line : c.log)
+        expected << QString(line).replace(QStringLiteral("%F"), dst(QStringLiteral("tool.exe")));
+    EXPECT_EQ(sync({true, true, true, false}, scanned.get()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, SyncVersionTest,
+    ::testing::Values(
+        VersionCase{"sourceVersionTargetNone", "1.0.0.0", false, T + 100, {QStringLiteral("Replacing : %F")}},
+        VersionCase{"bothEmptyTargetNewer", "", false, T + 100, {QStringLiteral("Current   : tool.exe is up to date.")}},
+        VersionCase{"brokenTargetVersion", "1.0.0.0", true, T - 100,
+                    {QStringLiteral("VerErr *** Can not determine version - File not replaced! %F"),
+                     QStringLiteral("Current   : tool.exe is up to date.")}},
+        VersionCase{"brokenSourceVersion", "VerErr", false, T - 100,
+                    {QStringLiteral("VerErr *** Can not determine version - File not replaced! %F"),
+                     QStringLiteral("Current   : tool.exe is up to date.")}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(SyncTest, VersionExtensionsComeFromTheSettings)
+{
+    auto registry = DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex));
+    registry->WriteValue(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel\\V2.0"), QStringLiteral("VersionExtensions"),
+                         QStringLiteral("bin"));
+    writeFile(src(QStringLiteral("tool.exe")), "new tool");
+    writeFile(src(QStringLiteral("data.bin")), "new data");
+    writeFile(dst(QStringLiteral("tool.exe")), brokenPe(), T - 100);
+    writeFile(dst(QStringLiteral("data.bin")), brokenPe(), T - 100);
+    const QStringList log = sync({true, true, true, false});
+    registry->DeleteKey(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel\\V2.0"));
+    EXPECT_EQ(log, QStringList({QStringLiteral("VerErr *** Can not determine version - File not replaced! ") + dst(QStringLiteral("data.bin")),
+                                QStringLiteral("Current   : data.bin is up to date."),
+                                QStringLiteral("Replacing : ") + dst(QStringLiteral("tool.exe"))}));
+}
+
+TEST_F(SyncTest, SnapshotSourceComesOutOfItsZipAndIsCurrentTheNextTime)
+{
+    makeSource();
+    const QString snapshot = m_dir.path() + QStringLiteral("/s.snp");
+    scan(src())->SaveSnapshot(snapshot, true, 6);
+    QDir(src()).removeRecursively();
+    DV::Ptr<DV::IFileInfos> loaded = scan(snapshot);
+    ASSERT_TRUE(loaded->IsSnapshot());
+    EXPECT_EQ(sync({}, loaded.get()),
+              QStringList({QStringLiteral("Adding    : ") + dst(QStringLiteral("a.txt")),
+                           QStringLiteral("Adding    : ") + dst(QStringLiteral("sub/b.txt"))}));
+    EXPECT_EQ(readFile(dst(QStringLiteral("sub/b.txt"))), "b");
+    EXPECT_EQ(statOf(dst(QStringLiteral("sub/b.txt"))).st_mtime, T);
+    EXPECT_EQ(sync({}, loaded.get()),
+              QStringList({QStringLiteral("Current   : a.txt is up to date."),
+                           QStringLiteral("Current   : ../sub/b.txt is up to date.")}));
+    QDir scratch(isolated.base.path());
+    for (const QString &folder : scratch.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(QFileInfo::exists(scratch.filePath(folder) + QStringLiteral("/DVExtract"))) << folder.toStdString();
+}
+
+TEST_F(SyncTest, SnapshotSourceWithoutItsZipFails)
+{
+    makeSource();
+    const QString snapshot = m_dir.path() + QStringLiteral("/s.snp");
+    scan(src())->SaveSnapshot(snapshot, false, 0);
+    DV::Ptr<DV::IFileInfos> loaded = scan(snapshot);
+    try {
+        sync({}, loaded.get());
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.source(), QStringLiteral("ProcessSync"));
+        EXPECT_EQ(error.description(), QStringLiteral("Unable to locate Snapshot's zip file.  The *.zip file must be in "
+                                                      "the same directory with the same base name as the Snapshot."));
+    }
+}
+
+TEST_F(SyncTest, SnapshotZipLackingAnEntryBehavesLikeADeletedSource)
+{
+    makeSource();
+    const QString snapshot = m_dir.path() + QStringLiteral("/s.snp");
+    DV::Ptr<DV::IFileInfos> scanned = scan(src());
+    QFile::remove(src(QStringLiteral("a.txt")));
+    scanned->SaveSnapshot(snapshot, true, 6);
+    EXPECT_EQ(sync({}, scan(snapshot).get()),
+              QStringList({QStringLiteral("Missing   : a.txt Source file not fond"),
+                           QStringLiteral("Adding    : ") + dst(QStringLiteral("sub/b.txt"))}));
+}
+
+} // namespace
