@@ -1,0 +1,86 @@
+#pragma once
+
+#include "GridSource.h"
+#include "IFileInfo.h"
+#include "IFileInfoCompare.h"
+
+#include <array>
+#include <vector>
+
+// The data rows of the result grid: per row the records of both sides (shared with
+// DVCore), the relative name and what to colour. Texts come from the records when shown.
+class ResultRows : public DV::GridSource {
+public:
+    static constexpr int ColumnCount = 16;
+    enum Column {
+        ColHeader = 0,
+        ColOrdinal = 1,
+        ColName = 2,
+        ColLeftSize = 3,
+        ColLeftDate = 4,
+        ColLeftVersion = 5,
+        ColLeftAttr = 6,
+        ColRightSize = 7,
+        ColRightDate = 8,
+        ColRightVersion = 9,
+        ColRightAttr = 10,
+        ColKeyOrdinal = 11,
+        ColKeyLeftSize = 12,
+        ColKeyRightSize = 13,
+        ColKeyLeftDate = 14,
+        ColKeyRightDate = 15,
+    };
+    // Which criteria colour a pair's cells (the switched-on ones).
+    struct Criteria {
+        bool size = true;
+        bool modDate = true;
+        bool version = true;
+        bool attrib = false;
+    };
+    // Colour table entries: missing left, missing right, different, text on those.
+    using Colours = std::array<QColor, 4>;
+
+    static QString headerCaption(int column);
+    // Days since 30 December 1899 with the time of day as fraction.
+    static double dayNumber(const QDateTime &time);
+
+    int rowCount() const override;
+    int columnCount() const override { return ColumnCount; }
+    void cell(int row, int column, DV::GridCell &cell) const override;
+    QString headerText(int column) const override { return headerCaption(column); }
+    QVariant sortKey(int row, int column) const override;
+
+    void setColours(const Colours &colours) { m_colours = colours; }
+    const Colours &colours() const { return m_colours; }
+
+    void clear();
+    void appendPair(const DV::IFileInfoCompare &pair, int32_t diff, const Criteria &criteria);
+    void appendSide(DV::IFileInfo *record, int side);
+    void appendMessage(const QString &text);
+    // Tells the view about the rows appended since the last call.
+    void flush();
+
+    int32_t diffAt(int row) const { return m_rows[size_t(row)].diff; }
+    DV::Ptr<DV::IFileInfo> record(int row, int side) const;
+    QString nameAt(int row) const { return m_rows[size_t(row)].name; }
+    bool isMessage(int row) const { return m_rows[size_t(row)].kind == Message; }
+
+private:
+    enum Kind : uint8_t { Pair, Side, Message };
+    struct Row {
+        QString name;
+        DV::Ptr<DV::IFileInfo> left;
+        DV::Ptr<DV::IFileInfo> right;
+        int32_t ordinal;
+        int32_t diff;
+        Kind kind;
+        uint8_t highlight; // bit i: criterion column 3 + i differs and is switched on
+    };
+
+    void sideCell(const Row &row, int column, DV::GridCell &cell) const;
+    void colourCell(const Row &row, int column, DV::GridCell &cell) const;
+
+    std::vector<Row> m_rows;
+    int m_shown = 0;
+    Colours m_colours;
+};

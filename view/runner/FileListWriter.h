@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace DV {
+class IFileInfo;
+class IFileInfos;
+}
+
+// The file list of a side: one line per record in collection order, the full path or the
+// relative name ("../Sub/a.txt" listed as "Sub/a.txt").
+class FileListWriter {
+public:
+    // Rewrites the list file; a side without records gives an empty list, so no earlier list
+    // survives. Errors are raised unchanged.
+    static void WriteFileList(DV::IFileInfos &side, bool fullPaths, const QString &listFile);
+
+    static QString ListLine(const DV::IFileInfo &record, bool fullPaths);
+};

@@ -1,0 +1,72 @@
+#include "IniRunLog.h"
+
+#include "DVError.h"
+#include "FileSystem.h"
+#include "IniRunHost.h"
+#include "LineFile.h"
+#include "ViewGlobals.h"
+
+#include <QLocale>
+
+namespace {
+
+bool tryWrite(const QString &path, const QStringList &lines)
+{
+    if (path.isEmpty())
+        return false;
+    try {
+        LineFile::writeAll(path, lines);
+        return true;
+    } catch (const DV::Error &) {
+        return false;
+    }
+}
+
+QString displayedIniPath(const QString &iniPath)
+{
+    return DV::Platform::FileSystem::fileExists(iniPath) ? QFileInfo(iniPath).absoluteFilePath() : iniPath;
+}
+
+} // namespace
+
+QString IniRunLog::GeneralDate(const QDateTime &when)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(when, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+}
+
+QStringList IniRunLog::FileLines(const QStringList &runLog, const QString &iniPath, const QDateTime &now)
+{
+    QStringList lines{
+        QStringLiteral("Dorvanel Action INI Process/Error Log File"),
+        QStringLiteral("Version:") + ViewGlobals::AppVersionString(),
+        GeneralDate(now),
+        QString(),
+        QStringLiteral("INI File=") + displayedIniPath(iniPath),
+        QString(),
+    };
+    for (qsizetype i = 1; i < runLog.size(); ++i)
+        lines.append(runLog[i].split(QStringLiteral("\r\n")));
+    return lines;
+}
+
+QString IniRunLog::WriteIniLog(IniRunHost &host, QStringList &runLog, const QString &iniPath, bool show,
+                               const QDateTime &now)
+{
+    if (runLog.isEmpty())
+        runLog.append(QString());
+    QString path = runLog.first();
+    if (!tryWrite(path, FileLines(runLog, iniPath, now))) {
+        try {
+            path = host.TempFolder() + QLatin1Char('/') + FallbackName;
+        } catch (const DV::Error &) {
+            return {};
+        }
+        runLog << QString() << QString(61, QLatin1Char('*'))
+               << QStringLiteral("Specified ErrLog path is invalid ") + runLog.first();
+        if (!tryWrite(path, FileLines(runLog, iniPath, now)))
+            return {};
+    }
+    if (host.ViewIniLogOnComplete() || show)
+        host.ViewInTextViewer(path);
+    return path;
+}
