@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "DiffGridSource.h"
 #include "DVError.h"
 #include "ExitCode.h"
 #include "FindDialog.h"
@@ -240,6 +241,28 @@ private slots:
         QCOMPARE(left->value(), 40);
         w->grid(1)->setCurrentCell(7, 1);
         QCOMPARE(row(*w, 0), 7);
+    }
+
+    void rowColours()
+    {
+        // Rows: equal, case-only change, changed, left only.
+        auto w = open("eq\nCase\nL1\nL2\n", "eq\ncase\nR1\n");
+        const auto colour = [&](int side, int row, int role) {
+            return w->grid(side)->bodyModel()->data(w->grid(side)->bodyModel()->index(row, 1), role).value<QBrush>().color();
+        };
+        const QColor none = QBrush().color();
+        const QColor filler = w->palette().color(QPalette::Button);
+        QCOMPARE(colour(0, 0, Qt::ForegroundRole), none);
+        QCOMPARE(colour(1, 0, Qt::ForegroundRole), none);
+        for (const int row : {1, 2}) {
+            QCOMPARE(colour(0, row, Qt::ForegroundRole), DiffGridSource::Changed);
+            QCOMPARE(colour(1, row, Qt::ForegroundRole), DiffGridSource::Changed);
+        }
+        QCOMPARE(colour(0, 3, Qt::ForegroundRole), DiffGridSource::OnlyHere);
+        QCOMPARE(colour(1, 3, Qt::BackgroundRole), filler);
+        const DV::GridModel *right = w->grid(1)->bodyModel();
+        QCOMPARE(right->data(right->index(3, 0), Qt::DisplayRole).toString(), QStringLiteral(" "));
+        QCOMPARE(right->data(right->index(2, 0), Qt::DisplayRole).toString(), QStringLiteral("3"));
     }
 
     void textCellsCannotBeChanged()
