@@ -1,6 +1,7 @@
 #include "GapIndex.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace DV::Diff {
 
@@ -99,10 +100,20 @@ void GapIndex::clear(const Gap &gap)
     m_unique.clear();
 }
 
-std::vector<Anchor> GapIndex::anchors() const
+std::vector<Anchor> GapIndex::anchors(const Gap &gap) const
 {
     std::vector<Anchor> result;
     result.reserve(m_unique.size());
+    // Walking the gap's left lines gives the order for free; sorting pays when few are unique.
+    const size_t unique = m_unique.size();
+    if (unique * size_t(std::bit_width(unique)) > size_t(gap.leftSize())) {
+        for (int64_t line = gap.leftStart; line <= gap.leftEnd; ++line) {
+            const int64_t cls = classOf(0, line);
+            if (cls != NoClass && m_counts[size_t(cls)].uniqueSlot >= 0)
+                result.push_back({line, int64_t(m_counts[size_t(cls)].rightPositions)});
+        }
+        return result;
+    }
     for (const int64_t cls : m_unique) {
         const Counts &c = m_counts[size_t(cls)];
         result.push_back({int64_t(c.leftPositions), int64_t(c.rightPositions)});

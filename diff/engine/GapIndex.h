@@ -30,8 +30,8 @@ public:
     void shrink(const Gap &outer, const Gap &inner);
     void clear(const Gap &gap);
 
-    // The anchors of the gap, ordered by left line.
-    std::vector<Anchor> anchors() const;
+    // The anchors of the gap now indexed, ordered by left line.
+    std::vector<Anchor> anchors(const Gap &gap) const;
 
 private:
     struct Counts {

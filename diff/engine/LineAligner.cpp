@@ -88,7 +88,7 @@ bool LineAligner::refine(Gap gap, ProgressThrottle &progress)
     for (;;) {
         if (progress.poll([&] { return rangeText(gap); }))
             return false;
-        std::optional<std::vector<Anchor>> found = CrossingResolver::resolve(m_index->anchors(), progress);
+        std::optional<std::vector<Anchor>> found = CrossingResolver::resolve(m_index->anchors(gap), progress);
         if (!found)
             return false;
         if (found->empty()) {

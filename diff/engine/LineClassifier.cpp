@@ -23,7 +23,7 @@ LineClassifier::LineClassifier(const LineStore &left, const LineStore &right)
     m_classLine.reserve(size_t(lines));
 }
 
-bool LineClassifier::sameText(int64_t cls, int side, int64_t line)
+bool LineClassifier::sameText(int64_t cls, int side, int64_t line, const QString &key)
 {
     const int64_t ref = m_classLine[size_t(cls)];
     const LineStore &store = *m_stores[ref >> SideShift];
@@ -32,21 +32,32 @@ bool LineClassifier::sameText(int64_t cls, int side, int64_t line)
         && store.rawLine(refLine) == m_stores[side]->rawLine(line))
         return true;
     store.foldedLine(refLine, m_other);
-    return m_other == m_key;
+    return m_other == key;
 }
 
-int64_t LineClassifier::intern(int side, int64_t line)
+// Folds and hashes a batch of lines first, so that the table slots they need are fetched
+// from memory together rather than one after the other.
+void LineClassifier::internBatch(int side, int64_t first, int64_t count, int64_t *ids)
 {
-    m_stores[side]->foldedLine(line, m_key);
-    if (isBlankText(m_key))
-        return NoClass;
-    const size_t hash = qHash(QStringView(m_key), 0);
+    size_t hashes[Batch];
+    const size_t mask = m_slots.size() - 1;
+    for (int64_t i = 0; i < count; ++i) {
+        m_stores[side]->foldedLine(first + i, m_keys[i]);
+        hashes[i] = qHash(QStringView(m_keys[i]), 0);
+        __builtin_prefetch(&m_slots[hashes[i] & mask]);
+    }
+    for (int64_t i = 0; i < count; ++i)
+        ids[i] = isBlankText(m_keys[i]) ? NoClass : intern(side, first + i, m_keys[i], hashes[i]);
+}
+
+int64_t LineClassifier::intern(int side, int64_t line, const QString &key, size_t hash)
+{
     const uint64_t tag = uint64_t(hash) & ~IdMask;
     const size_t mask = m_slots.size() - 1;
     size_t at = hash & mask;
     while (const uint64_t entry = m_slots[at]) {
         const int64_t cls = int64_t(entry & IdMask) - 1;
-        if ((entry & ~IdMask) == tag && sameText(cls, side, line)) {
+        if ((entry & ~IdMask) == tag && sameText(cls, side, line, key)) {
             m_classSides[size_t(cls)] |= uint8_t(1 << side);
             return cls;
         }
@@ -84,8 +95,9 @@ std::optional<ClassifiedLines> LineClassifier::classify(const LineStore &left, c
     for (int side = 0; side < 2; ++side) {
         const LineStore &store = *classifier.m_stores[side];
         ids[side].resize(size_t(store.lineCount()));
-        for (int64_t line = 1; line <= store.lineCount(); ++line) {
-            ids[side][size_t(line - 1)] = classifier.intern(side, line);
+        for (int64_t first = 1; first <= store.lineCount(); first += Batch) {
+            const int64_t count = std::min<int64_t>(Batch, store.lineCount() - first + 1);
+            classifier.internBatch(side, first, count, ids[side].data() + (first - 1));
             if (progress.poll([] { return QStringLiteral("Indexing..."); }))
                 return std::nullopt;
         }

@@ -20,12 +20,15 @@ public:
 private:
     LineClassifier(const LineStore &left, const LineStore &right);
 
-    int64_t intern(int side, int64_t line);
-    bool sameText(int64_t cls, int side, int64_t line);
+    static constexpr int Batch = 16;
+
+    void internBatch(int side, int64_t first, int64_t count, int64_t *ids);
+    int64_t intern(int side, int64_t line, const QString &key, size_t hash);
+    bool sameText(int64_t cls, int side, int64_t line, const QString &key);
     ClassifiedLines keepShared(std::vector<int64_t> left, std::vector<int64_t> right) const;
 
     const LineStore *m_stores[2];
-    QString m_key;
+    QString m_keys[Batch];
     QString m_other;
     // Open addressing, at most half full: the hash's top bits above class id + 1, 0 when empty.
     std::vector<uint64_t> m_slots;
