@@ -19,6 +19,7 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString MissingMarker = QStringLiteral("Err");
 constexpr int MaxActionSections = 100;
 constexpr uint32_t ErrActionIniAborted = 41968;
+constexpr uint32_t ErrNoObject = 91;
 const QString AbortText = QStringLiteral("Aborting Action INI...");
 
 bool isMissingValue(const QString &value)
@@ -225,6 +226,9 @@ int32_t IniActs::Count() const
 
 void IniActs::Add(DV::IINIAction *objAction)
 {
+    if (!objAction)
+        throw DV::Error(ErrNoObject, QStringLiteral("IniActs.Add"),
+                        QStringLiteral("Object variable or With block variable not set"));
     m_actions.add(DV::Ptr<DV::IINIAction>(objAction));
 }
 

@@ -126,6 +126,14 @@ TEST(IniCursorTest, WalkingPastTheEnds)
     EXPECT_FALSE(doc->Item(4));
 }
 
+TEST(IniCursorTest, AddingNothingIsRefused)
+{
+    const Document doc = documentABC();
+    EXPECT_THROW(doc->Add(nullptr), DV::Error);
+    EXPECT_EQ(order(doc), QStringLiteral("ABC"));
+    EXPECT_TRUE(doc->EmailInfo().isValid());
+}
+
 TEST(IniCursorTest, ReorderedActionsAreTheSameObjects)
 {
     const Document doc = documentABC();
