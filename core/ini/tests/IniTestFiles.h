@@ -22,14 +22,16 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     *os << " }";
 }
 
-// A temporary folder for action INI files and the registry store, with XDG_CONFIG_HOME
-// pointing into it.
+// A temporary folder for action INI files, the registry store (XDG_CONFIG_HOME) and the
+// user's temporary folder (TMPDIR).
 class IniTestFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("config"))));
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(m_folder.path()));
     }
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
