@@ -281,7 +281,9 @@ bool IniActs::read(const QString &strName, bool expand, const QString &source)
             m_expander.setSpecialFolders(CoreHelpers::GetSpecialFolders());
         const IniFile ini(strName);
         loadTopInfo(ini, expand);
-        for (int number = 1; number <= MaxActionSections && loadAction(ini, number, expand); ++number) {
+        for (int number = 1; number <= MaxActionSections; ++number) {
+            if (!loadAction(ini, number, expand))
+                break;
         }
         if (expand && m_actions.count() == 0)
             throw DV::Error(DV::ErrBase, QStringLiteral("LoadIni"),
