@@ -1,33 +1,19 @@
 #include "IniRunner.h"
 
-#include "FileSystem.h"
-#include "ViewGlobals.h"
+#include "ActionIniRunner.h"
+#include "IniRunCommand.h"
+#include "MainWindow.h"
+#include "MainWindowRunHost.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QLocale>
-
-namespace {
-
-// The run log when the run cannot even start: "IniErr.log" in the user's temporary folder.
-void writeFallbackLog(const QString &path, const QString &message)
+int IniRunner::runIniUnattended(MainWindow &window, const QString &path)
 {
-    QFile log(ViewGlobals::TempFilePath(QStringLiteral("IniErr.log")));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QString stamp = english.toString(QDateTime::currentDateTime(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
-    log.write((stamp + QStringLiteral(" ") + path + QStringLiteral("\r\n") + message + QStringLiteral("\r\n")).toUtf8());
+    MainWindowRunHost host(window);
+    ActionIniRunner runner(host);
+    runner.RunIniIfGiven(path, true);
+    return window.PendingExitCode();
 }
 
-} // namespace
-
-int IniRunner::runIniUnattended(MainWindow &, const QString &path)
+void IniRunner::runIniFromMenu(MainWindow &window)
 {
-    if (!DV::Platform::FileSystem::fileExists(path)) {
-        writeFallbackLog(path, QStringLiteral("Action INI file does not exist."));
-        return 2;
-    }
-    writeFallbackLog(path, QStringLiteral("This build of DVView has no action-INI runner; nothing was run."));
-    return 1;
+    IniRunCommand::Run(window);
 }

@@ -134,7 +134,8 @@ void MainWindow::CreateMenus()
     addMenuItem(list, QStringLiteral("mnuActListRel"), QStringLiteral("&Relative..."));
     action->addSeparator();
     addMenuItem(action, QStringLiteral("mnuActIni"), QStringLiteral("Create Action &INI..."));
-    addMenuItem(action, QStringLiteral("mnuActIniRun"), QStringLiteral("&Run Action INI..."));
+    connect(addMenuItem(action, QStringLiteral("mnuActIniRun"), QStringLiteral("&Run Action INI...")),
+            &QAction::triggered, this, [this] { IniRunner::runIniFromMenu(*this); });
     action->addSeparator();
     QMenu *copy = action->addMenu(QStringLiteral("Copy &Marked Files"));
     addMenuItem(copy, QStringLiteral("mnuActCpyLft"), QStringLiteral(">> &Left to Right >>"));

@@ -32,6 +32,8 @@ public:
     // The user's temporary folder (for "IniErr.log") and the temporary file list.
     virtual QString TempFolder() const = 0;
     virtual QString ListFile() const = 0;
+    // The application's version text for the log header.
+    virtual QString AppVersion() const = 0;
     // The e-mail helper program beside this one.
     virtual QString EmailHelperProgram() const = 0;
 

@@ -4,8 +4,8 @@
 #include "FileSystem.h"
 #include "IniRunHost.h"
 #include "LineFile.h"
-#include "ViewGlobals.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -34,11 +34,12 @@ QString IniRunLog::GeneralDate(const QDateTime &when)
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(when, QStringLiteral("M/d/yyyy h:mm:ss AP"));
 }
 
-QStringList IniRunLog::FileLines(const QStringList &runLog, const QString &iniPath, const QDateTime &now)
+QStringList IniRunLog::FileLines(const QString &version, const QStringList &runLog, const QString &iniPath,
+                                 const QDateTime &now)
 {
     QStringList lines{
         QStringLiteral("Dorvanel Action INI Process/Error Log File"),
-        QStringLiteral("Version:") + ViewGlobals::AppVersionString(),
+        QStringLiteral("Version:") + version,
         GeneralDate(now),
         QString(),
         QStringLiteral("INI File=") + displayedIniPath(iniPath),
@@ -55,7 +56,7 @@ QString IniRunLog::WriteIniLog(IniRunHost &host, QStringList &runLog, const QStr
     if (runLog.isEmpty())
         runLog.append(QString());
     QString path = runLog.first();
-    if (!tryWrite(path, FileLines(runLog, iniPath, now))) {
+    if (!tryWrite(path, FileLines(host.AppVersion(), runLog, iniPath, now))) {
         try {
             path = host.TempFolder() + QLatin1Char('/') + FallbackName;
         } catch (const DV::Error &) {
@@ -63,7 +64,7 @@ QString IniRunLog::WriteIniLog(IniRunHost &host, QStringList &runLog, const QStr
         }
         runLog << QString() << QString(61, QLatin1Char('*'))
                << QStringLiteral("Specified ErrLog path is invalid ") + runLog.first();
-        if (!tryWrite(path, FileLines(runLog, iniPath, now)))
+        if (!tryWrite(path, FileLines(host.AppVersion(), runLog, iniPath, now)))
             return {};
     }
     if (host.ViewIniLogOnComplete() || show)

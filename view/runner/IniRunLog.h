@@ -19,7 +19,8 @@ public:
                                const QDateTime &now = QDateTime::currentDateTime());
 
     // The lines of the file, in order.
-    static QStringList FileLines(const QStringList &runLog, const QString &iniPath, const QDateTime &now);
+    static QStringList FileLines(const QString &version, const QStringList &runLog, const QString &iniPath,
+                                 const QDateTime &now);
     // "10/14/2002 3:45:12 PM"
     static QString GeneralDate(const QDateTime &when);
 };

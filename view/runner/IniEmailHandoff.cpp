@@ -1,0 +1,63 @@
+#include "IniEmailHandoff.h"
+
+#include "ComponentLoader.h"
+#include "DVComponents.h"
+#include "DVError.h"
+#include "FileSystem.h"
+#include "IINIActions.h"
+#include "ITarvex.h"
+
+#include <QProcess>
+
+IniEmailHandoff::Message IniEmailHandoff::BuildMessage(DV::IINIActions &document, const QString &logPath)
+{
+    Message message;
+    const QVariantList contents = document.EmailInfo().toList();
+    if (!contents.isEmpty()) {
+        message.lines = contents.value(0).toStringList();
+        message.attachments = contents.value(1).toStringList();
+    }
+    message.lines << QString() << QStringLiteral("Action INI Processing Log") << QStringLiteral("    ") + logPath;
+    if (!logPath.isEmpty() && DV::Platform::FileSystem::fileExists(logPath))
+        message.attachments << logPath;
+    return message;
+}
+
+QString IniEmailHandoff::Subject(const QDate &today)
+{
+    return QStringLiteral("Attached Info from Dorvanel - ") + today.toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+QString IniEmailHandoff::HelperArgument()
+{
+    return QStringLiteral("HKCU|") + HandoffKey;
+}
+
+void IniEmailHandoff::WriteHandoffKey(DV::ITarvex &registry, DV::IINIActions &document, const Message &message,
+                                      const QDate &today)
+{
+    const int32_t hkcu = DV::HiveCurrentUser;
+    registry.DeleteKey(hkcu, HandoffKey);
+    registry.WriteValue(hkcu, HandoffKey + QStringLiteral("\\To"), QStringLiteral("EmailTo1"), document.EmailFiles());
+    registry.WriteValue(hkcu, HandoffKey, QStringLiteral("Subject"), Subject(today));
+    registry.WriteValue(hkcu, HandoffKey, QStringLiteral("ShowEmailWindow"), document.ShowEmailDlg());
+    for (qsizetype i = 0; i < message.lines.size(); ++i)
+        registry.WriteValue(hkcu, HandoffKey + QStringLiteral("\\MsgBody"), QStringLiteral("MsgLine%1").arg(i + 1),
+                            message.lines[i]);
+    for (qsizetype i = 0; i < message.attachments.size(); ++i)
+        registry.WriteValue(hkcu, HandoffKey + QStringLiteral("\\Attach"), QStringLiteral("Attach%1").arg(i + 1),
+                            message.attachments[i]);
+}
+
+void IniEmailHandoff::EmailIniResults(DV::IINIActions &document, const QString &logPath,
+                                      const QString &helperProgram)
+{
+    try {
+        const Message message = BuildMessage(document, logPath);
+        const DV::Ptr<DV::ITarvex> registry = DV::Platform::createObject<DV::ITarvex>(QLatin1String(DV::ProgId_Tarvex));
+        WriteHandoffKey(*registry, document, message);
+    } catch (const std::exception &) {
+        return;
+    }
+    QProcess::startDetached(helperProgram, {HelperArgument()});
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+
+namespace DV {
+class IINIActions;
+class ITarvex;
+}
+
+// The e-mail hand-off of an action-INI run: the key HKCU "SOFTWARE\TmpPostvane" that
+// describes the message, then the e-mail helper started with the key's name.
+class IniEmailHandoff {
+public:
+    static inline const QString HandoffKey = QStringLiteral("SOFTWARE\\TmpPostvane");
+
+    struct Message {
+        QStringList lines;
+        QStringList attachments;
+    };
+
+    // Writes the key and starts the helper; never raises. A failure while writing the key
+    // leaves it partly written and starts no helper.
+    static void EmailIniResults(DV::IINIActions &document, const QString &logPath, const QString &helperProgram);
+
+    // The document's e-mail contents followed by the log lines and the log attachment.
+    static Message BuildMessage(DV::IINIActions &document, const QString &logPath);
+    // Replaces the whole key with the message.
+    static void WriteHandoffKey(DV::ITarvex &registry, DV::IINIActions &document, const Message &message,
+                                const QDate &today = QDate::currentDate());
+    // "Attached Info from Dorvanel - 12/21/2026"
+    static QString Subject(const QDate &today);
+    // The helper's single argument, "HKCU|SOFTWARE\TmpPostvane".
+    static QString HelperArgument();
+};
