@@ -4,28 +4,28 @@
 
 namespace DV::Diff {
 
-std::optional<std::vector<Anchor>> CrossingResolver::resolve(const std::vector<Anchor> &anchors,
-                                                             ProgressThrottle &progress)
+std::optional<std::vector<Anchor>> CrossingResolver::ResolveCrossedAnchors(std::vector<Anchor> anchors,
+                                                                           ProgressThrottle &progress)
 {
-    std::vector<Anchor> kept;
-    kept.reserve(anchors.size());
+    // anchors[0, kept) are the anchors kept so far; the walk reads at k >= kept.
+    size_t kept = 0;
     size_t k = 0;
     while (k < anchors.size()) {
-        const Anchor &a = anchors[k];
+        const Anchor a = anchors[k];
         if (progress.poll([&] {
                 return QStringLiteral("Analyzing Matched Lines: %1=%2").arg(a.left).arg(a.right);
             }))
             return std::nullopt;
-        const int64_t last = kept.empty() ? 0 : kept.back().right;
+        const int64_t last = kept == 0 ? 0 : anchors[kept - 1].right;
         if (a.right > last) {
-            kept.push_back(a);
+            anchors[kept++] = a;
             ++k;
             continue;
         }
         const auto firstAbove = std::lower_bound(
-            kept.begin(), kept.end(), a.right,
+            anchors.begin(), anchors.begin() + ptrdiff_t(kept), a.right,
             [](const Anchor &x, int64_t right) { return x.right < right; });
-        const size_t behind = size_t(kept.end() - firstAbove);
+        const size_t behind = kept - size_t(firstAbove - anchors.begin());
         const size_t limit = std::min(anchors.size(), k + behind + 1);
         size_t runEnd = k;
         while (runEnd < limit && anchors[runEnd].right <= last)
@@ -33,12 +33,13 @@ std::optional<std::vector<Anchor>> CrossingResolver::resolve(const std::vector<A
         if (runEnd - k <= behind) {
             k = runEnd;
         } else {
-            kept.erase(firstAbove, kept.end());
-            kept.push_back(a);
+            kept -= behind;
+            anchors[kept++] = a;
             ++k;
         }
     }
-    return kept;
+    anchors.resize(kept);
+    return anchors;
 }
 
 } // namespace DV::Diff

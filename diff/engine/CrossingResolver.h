@@ -20,8 +20,9 @@ namespace DV::Diff {
 class CrossingResolver {
 public:
     // nullopt when the progress sink asked to stop.
-    static std::optional<std::vector<Anchor>> resolve(const std::vector<Anchor> &anchors,
-                                                      ProgressThrottle &progress);
+    // Works in place: the kept anchors are gathered at the front of the list.
+    static std::optional<std::vector<Anchor>> ResolveCrossedAnchors(std::vector<Anchor> anchors,
+                                                                    ProgressThrottle &progress);
 };
 
 } // namespace DV::Diff

@@ -2,7 +2,7 @@
 
 namespace DV::Diff {
 
-bool DiffDocument::linesDiffer(QStringView a, QStringView b)
+bool DiffDocument::LinesDiffer(QStringView a, QStringView b)
 {
     if (isBlankText(a) && isBlankText(b))
         return false;
@@ -31,7 +31,7 @@ RowKind DiffDocument::classifyRow(const ResultRow &row) const
     if (m_stores[0].encoding() == m_stores[1].encoding()
         && m_stores[0].rawLine(row.left) == m_stores[1].rawLine(row.right))
         return RowKind::Equal;
-    return linesDiffer(m_stores[0].line(row.left), m_stores[1].line(row.right)) ? RowKind::Changed
+    return LinesDiffer(m_stores[0].line(row.left), m_stores[1].line(row.right)) ? RowKind::Changed
                                                                                 : RowKind::Equal;
 }
 

@@ -39,7 +39,7 @@ public:
     const LineStore &store(int side) const { return m_stores[side]; }
 
     // False when both are blank; otherwise whether they differ, letter case counting.
-    static bool linesDiffer(QStringView a, QStringView b);
+    static bool LinesDiffer(QStringView a, QStringView b);
 
 private:
     RowKind classifyRow(const ResultRow &row) const;

@@ -152,7 +152,7 @@ LineStore FilePairLoader::makeStore(Side &side) const
     return store;
 }
 
-FilePairLoader::Outcome FilePairLoader::load(ProgressThrottle &progress)
+FilePairLoader::Outcome FilePairLoader::AnalyzeFiles(ProgressThrottle &progress)
 {
     open(0);
     open(1);

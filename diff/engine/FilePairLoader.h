@@ -20,7 +20,7 @@ public:
 
     FilePairLoader(QString leftPath, QString rightPath);
 
-    Outcome load(ProgressThrottle &progress);
+    Outcome AnalyzeFiles(ProgressThrottle &progress);
 
     LineStore takeLeft() { return std::move(m_stores[0]); }
     LineStore takeRight() { return std::move(m_stores[1]); }

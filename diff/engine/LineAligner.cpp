@@ -26,7 +26,7 @@ QString rangeText(const Gap &gap)
 }
 
 // Pairs a stretch from its top; the shorter side gets fillers at its bottom.
-void emitGapRows(std::vector<ResultRow> &rows, int64_t leftStart, int64_t leftEnd,
+void EmitGapRows(std::vector<ResultRow> &rows, int64_t leftStart, int64_t leftEnd,
                  int64_t rightStart, int64_t rightEnd)
 {
     const int64_t span = std::max(leftEnd - leftStart, rightEnd - rightStart);
@@ -55,7 +55,7 @@ std::optional<std::vector<ResultRow>> LineAligner::align(ClassifiedLines lines, 
     LineAligner aligner(std::move(lines));
     if (!aligner.findAnchors(progress))
         return std::nullopt;
-    std::vector<ResultRow> rows = aligner.buildRows(progress);
+    std::vector<ResultRow> rows = aligner.BuildResultRows(progress);
     if (progress.isCanceled())
         return std::nullopt;
     return rows;
@@ -88,7 +88,7 @@ bool LineAligner::refine(Gap gap, ProgressThrottle &progress)
     for (;;) {
         if (progress.poll([&] { return rangeText(gap); }))
             return false;
-        std::optional<std::vector<Anchor>> found = CrossingResolver::resolve(m_index->anchors(gap), progress);
+        std::optional<std::vector<Anchor>> found = CrossingResolver::ResolveCrossedAnchors(m_index->anchors(gap), progress);
         if (!found)
             return false;
         if (found->empty()) {
@@ -134,7 +134,7 @@ Gap LineAligner::gapAfter(int64_t left) const
     return {left + 1, next - 1, right + 1, nextRight - 1};
 }
 
-std::vector<ResultRow> LineAligner::buildRows(ProgressThrottle &progress) const
+std::vector<ResultRow> LineAligner::BuildResultRows(ProgressThrottle &progress) const
 {
     int64_t total = m_anchorCount;
     Anchor previous{0, 0};
@@ -153,13 +153,13 @@ std::vector<ResultRow> LineAligner::buildRows(ProgressThrottle &progress) const
         const int64_t right = m_partner[size_t(left - 1)];
         if (!right)
             continue;
-        emitGapRows(rows, previous.left + 1, left - 1, previous.right + 1, right - 1);
+        EmitGapRows(rows, previous.left + 1, left - 1, previous.right + 1, right - 1);
         rows.push_back({left, right});
         previous = {left, right};
         if (progress.poll([&] { return QStringLiteral("Resolving %1, %2").arg(left).arg(right); }))
             return {};
     }
-    emitGapRows(rows, previous.left + 1, m_leftCount, previous.right + 1, m_rightCount);
+    EmitGapRows(rows, previous.left + 1, m_leftCount, previous.right + 1, m_rightCount);
     return rows;
 }
 

@@ -31,7 +31,7 @@ private:
     bool findAnchors(ProgressThrottle &progress);
     bool refine(Gap gap, ProgressThrottle &progress);
     Gap gapAfter(int64_t left) const;
-    std::vector<ResultRow> buildRows(ProgressThrottle &progress) const;
+    std::vector<ResultRow> BuildResultRows(ProgressThrottle &progress) const;
 
     ClassifiedLines m_lines;
     int64_t m_leftCount;

@@ -8,8 +8,6 @@ namespace DV::Diff {
 
 namespace {
 
-constexpr int SideShift = 62;
-constexpr int64_t LineMask = (int64_t(1) << SideShift) - 1;
 constexpr int IdBits = 40;
 constexpr uint64_t IdMask = (uint64_t(1) << IdBits) - 1;
 
@@ -20,14 +18,19 @@ LineClassifier::LineClassifier(const LineStore &left, const LineStore &right)
 {
     const uint64_t lines = uint64_t(left.lineCount() + right.lineCount());
     m_slots.assign(std::bit_ceil(std::max<uint64_t>(16, 2 * lines)), 0);
-    m_classLine.reserve(size_t(lines));
+    m_classSides.assign(size_t(lines), 0);
+}
+
+int64_t LineClassifier::lineIndex(int side, int64_t line) const
+{
+    return side == 0 ? line - 1 : m_stores[0]->lineCount() + line - 1;
 }
 
 bool LineClassifier::sameText(int64_t cls, int side, int64_t line, const QString &key)
 {
-    const int64_t ref = m_classLine[size_t(cls)];
-    const LineStore &store = *m_stores[ref >> SideShift];
-    const int64_t refLine = ref & LineMask;
+    const int64_t leftLines = m_stores[0]->lineCount();
+    const LineStore &store = *m_stores[cls < leftLines ? 0 : 1];
+    const int64_t refLine = cls < leftLines ? cls + 1 : cls - leftLines + 1;
     if (store.encoding() == m_stores[side]->encoding()
         && store.rawLine(refLine) == m_stores[side]->rawLine(line))
         return true;
@@ -63,10 +66,9 @@ int64_t LineClassifier::intern(int side, int64_t line, const QString &key, size_
         }
         at = (at + 1) & mask;
     }
-    const int64_t cls = int64_t(m_classLine.size());
+    const int64_t cls = lineIndex(side, line);
     m_slots[at] = tag | uint64_t(cls + 1);
-    m_classLine.push_back((int64_t(side) << SideShift) | line);
-    m_classSides.push_back(uint8_t(1 << side));
+    m_classSides[size_t(cls)] = uint8_t(1 << side);
     return cls;
 }
 

@@ -30,10 +30,13 @@ private:
     const LineStore *m_stores[2];
     QString m_keys[Batch];
     QString m_other;
+    // A class is numbered by its first line: left line n is n - 1, right line n follows the
+    // left lines, so the number also tells where to read the class's text.
+    int64_t lineIndex(int side, int64_t line) const;
+
     // Open addressing, at most half full: the hash's top bits above class id + 1, 0 when empty.
     std::vector<uint64_t> m_slots;
-    std::vector<int64_t> m_classLine;    // a line of the class: side in bit 62, line number below
-    std::vector<uint8_t> m_classSides;   // bit 0: in the left file, bit 1: in the right file
+    std::vector<uint8_t> m_classSides;   // by class: bit 0 in the left file, bit 1 in the right
 };
 
 } // namespace DV::Diff

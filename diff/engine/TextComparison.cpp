@@ -13,7 +13,7 @@ TextComparison::Outcome TextComparison::run(const QString &leftPath, const QStri
     if (sink)
         sink->initProgress(0);
     FilePairLoader loader(leftPath, rightPath);
-    switch (loader.load(progress)) {
+    switch (loader.AnalyzeFiles(progress)) {
     case FilePairLoader::Outcome::Canceled:
         return Outcome::Canceled;
     case FilePairLoader::Outcome::BinaryIdentical:

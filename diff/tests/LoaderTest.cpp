@@ -65,7 +65,7 @@ TEST_P(TextLoadTable, ReadsTheLines)
     const QString right = files.write("right", "other\n");
     FilePairLoader loader(left, right);
     ProgressThrottle progress;
-    ASSERT_EQ(loader.load(progress), FilePairLoader::Outcome::Text);
+    ASSERT_EQ(loader.AnalyzeFiles(progress), FilePairLoader::Outcome::Text);
     EXPECT_EQ(linesOf(loader.takeLeft()), c.lines);
     EXPECT_EQ(linesOf(loader.takeRight()), std::vector<QString>{"other"});
 }
@@ -110,7 +110,7 @@ TEST_P(BinaryLoadTable, ComparesBinaryPairsExactly)
     LoaderFixture files;
     FilePairLoader loader(files.write("left", c.left), files.write("right", c.right));
     ProgressThrottle progress;
-    EXPECT_EQ(loader.load(progress), c.outcome);
+    EXPECT_EQ(loader.AnalyzeFiles(progress), c.outcome);
 }
 
 const QByteArray BigBinary = QByteArray(3 * FilePairLoader::BlockSize + 17, 'b') + '\0';
@@ -150,7 +150,7 @@ TEST(LoaderErrors, MissingFileOrFolderIsAnErrorNamingThePath)
             FilePairLoader loader(badOnLeft ? bad : good, badOnLeft ? good : bad);
             ProgressThrottle progress;
             try {
-                loader.load(progress);
+                loader.AnalyzeFiles(progress);
                 ADD_FAILURE() << "no error for " << bad.toStdString();
             } catch (const DV::Error &e) {
                 EXPECT_TRUE(e.description().contains(bad)) << e.description().toStdString();

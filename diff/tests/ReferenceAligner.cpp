@@ -180,7 +180,7 @@ private:
         m_anchors = std::move(merged);
     }
 
-    void emitGapRows(int64_t lEnd, int64_t rEnd, int64_t lStart, int64_t rStart)
+    void EmitGapRows(int64_t lEnd, int64_t rEnd, int64_t lStart, int64_t rStart)
     {
         const int64_t span = std::max(lEnd - lStart, rEnd - rStart);
         for (int64_t d = 0; d <= span; ++d)
@@ -191,14 +191,14 @@ private:
     {
         int64_t pl = 0, pr = 0;
         for (const Anchor &a : m_anchors) {
-            emitGapRows(a.left - 1, a.right - 1, pl + 1, pr + 1);
+            EmitGapRows(a.left - 1, a.right - 1, pl + 1, pr + 1);
             m_rows.push_back({a.left, a.right});
             pl = a.left;
             pr = a.right;
         }
         const int64_t nL = m_lines[0].size(), nR = m_lines[1].size();
         if (pl != nL || pr != nR)
-            emitGapRows(nL, nR, pl + 1, pr + 1);
+            EmitGapRows(nL, nR, pl + 1, pr + 1);
     }
 
     QStringList m_lines[2];
