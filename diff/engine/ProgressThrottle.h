@@ -15,7 +15,6 @@ public:
     explicit ProgressThrottle(ProgressSink *sink = nullptr,
                               std::chrono::milliseconds interval = std::chrono::milliseconds(40));
 
-    ProgressSink *sink() const { return m_sink; }
     bool isCanceled() const { return m_canceled; }
 
     // True when the work is to stop. makeText is called only when a report is due.
