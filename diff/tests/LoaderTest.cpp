@@ -1,4 +1,5 @@
 #include "FilePairLoader.h"
+#include "TextComparison.h"
 
 #include "DVError.h"
 
@@ -167,6 +168,31 @@ TEST(LoaderUtf8, ValidatesSequences)
     EXPECT_FALSE(FilePairLoader::isValidUtf8("\xED\xA0\x80"));      // surrogate
     EXPECT_FALSE(FilePairLoader::isValidUtf8("\xE2\x82"));          // cut short
     EXPECT_FALSE(FilePairLoader::isValidUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
+}
+
+} // namespace
+
+namespace {
+
+class CancelAtOnce : public DV::Diff::ProgressSink {
+public:
+    void initProgress(int) override {}
+    void setProgress(int) override {}
+    void setProgressText(const QString &) override {}
+    bool canceled() override { return true; }
+};
+
+TEST(LoaderCancel, EndsWithoutResultOrBinaryVerdict)
+{
+    LoaderFixture files;
+    const QByteArray binary("a\0b", 3);
+    for (const QByteArray &bytes : {QByteArray("text\n"), binary}) {
+        CancelAtOnce sink;
+        DiffDocument document;
+        EXPECT_EQ(TextComparison::run(files.write("l", bytes), files.write("r", bytes), &sink, document),
+                  TextComparison::Outcome::Canceled);
+        EXPECT_EQ(document.rowCount(), 0);
+    }
 }
 
 } // namespace
