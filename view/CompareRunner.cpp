@@ -73,6 +73,7 @@ void CompareRunner::RunCompare(int side)
 {
     w.SetCanceled(false);
     w.SetBusyFlag(true);
+    // Window events of this moment see the busy flag and stay out.
     w.LetEventsRun(true);
     w.SetStatus(QStringLiteral("Process Search..."));
     w.BeginLongOperation(false);
@@ -227,6 +228,8 @@ void CompareRunner::LoadCompareRows(DV::IFileInfoCompares *comparison)
     const RegInfo &settings = *w.Settings();
     const bool diffOnly = settings.ShowDiffOnly();
     int64_t remaining = w.ProgressValue();
+    if (w.IsCanceled())
+        return; // a stopped comparison has nothing to report, not even "No Differences Reported"
     if (!(comparison->IsBOF() && comparison->IsEOF())) {
         for (comparison->MoveFirst(); !comparison->IsEOF(); comparison->MoveNext()) {
             if (w.IsCanceled()) {
@@ -356,7 +359,8 @@ void CompareRunner::CompareTwoFiles(const QString &left, const QString &right)
 bool CompareRunner::LaunchFileCompare(const QStringList &arguments)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/dvdiff");
-    if (QProcess::startDetached(program, arguments))
+    const bool started = m_launch ? m_launch(program, arguments) : QProcess::startDetached(program, arguments);
+    if (started)
         return true;
     MessageBoxes::exclamation(MainWindow::AppTitle,
                               QStringLiteral("Unable to launch File Compare utility.\r\n"

@@ -4,6 +4,9 @@
 #include "IFileInfoCompares.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class MainWindow;
 
@@ -38,6 +41,11 @@ public:
     // Starts the text compare program beside this one; false (after a message) when it cannot start.
     bool LaunchFileCompare(const QStringList &arguments);
 
+    // How a program is started detached; replaceable where no program may really start.
+    using Launcher = std::function<bool(const QString &program, const QStringList &arguments)>;
+    void setLauncher(Launcher launcher) { m_launch = std::move(launcher); }
+
 private:
     MainWindow &w;
+    Launcher m_launch;
 };

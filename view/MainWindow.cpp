@@ -43,7 +43,6 @@ using DV::Platform::FileSystem;
 
 namespace {
 
-constexpr int kEventInterval = 30; // ms between two runs of pending window events during long work
 const QStringList kFlashCycle = {QStringLiteral("green"), QStringLiteral("red"), QStringLiteral("blue"),
                                  QStringLiteral("yellow")};
 const QStringList kInputToolKeys = {QStringLiteral("OpenPath"), QStringLiteral("OpenSnap"), QStringLiteral("SaveSnap"),
@@ -696,7 +695,7 @@ void MainWindow::FlushDeferredDisplay()
 
 void MainWindow::LetEventsRun(bool force)
 {
-    if (!force && m_eventsTimer.elapsed() < kEventInterval)
+    if (!force && m_eventsTimer.elapsed() < m_eventInterval)
         return;
     FlushDeferredDisplay();
     QCoreApplication::processEvents();
@@ -735,7 +734,7 @@ void MainWindow::SetProgressValue(int64_t value)
 
 void MainWindow::BeginLongOperation(bool showProgress)
 {
-    m_bCancel = false;
+    m_bCancel = m_closeWhenIdle; // a close already asked for stops the work at once
     m_bBusy = true;
     EnableInputs(false);
     SetBusy(true, showProgress);

@@ -84,6 +84,7 @@ public:
     void AddGridMessageLine(const QString &text);
     // Pending window events run at most every few tens of milliseconds unless forced.
     void LetEventsRun(bool force = false);
+    void SetEventInterval(int milliseconds) { m_eventInterval = milliseconds; }
 
     QString SetStatus(const QString &text, bool append = false);
     QString StatusText() const { return m_statusText; }
@@ -216,4 +217,5 @@ private:
     QString m_sListFile;
     QString m_heldFiles[2];
     QElapsedTimer m_eventsTimer;
+    int m_eventInterval = 30; // ms between two runs of pending window events during long work
 };
