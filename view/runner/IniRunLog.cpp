@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -37,6 +38,7 @@ QString IniRunLog::GeneralDate(const QDateTime &when)
 QStringList IniRunLog::FileLines(const QString &version, const QStringList &runLog, const QString &iniPath,
                                  const QDateTime &now)
 {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n"));
     QStringList lines{
         QStringLiteral("Dorvanel Action INI Process/Error Log File"),
         QStringLiteral("Version:") + version,
@@ -46,7 +48,7 @@ QStringList IniRunLog::FileLines(const QString &version, const QStringList &runL
         QString(),
     };
     for (qsizetype i = 1; i < runLog.size(); ++i)
-        lines.append(runLog[i].split(QStringLiteral("\r\n")));
+        lines.append(runLog[i].split(lineBreak));
     return lines;
 }
 
