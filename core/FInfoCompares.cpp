@@ -53,30 +53,54 @@ bool FInfoCompares::LeftPass(DV::IFileInfos *objLeft)
 }
 
 // The left pairs are in key order, so each right record finds its pair, or the pair it goes
-// before, by bisection; the right-only pairs are put in place together afterwards.
+// before, by a search that starts where the previous record's search ended (a right side in
+// key order is merged in one sweep); the right-only pairs are put in place together afterwards.
 bool FInfoCompares::RightPass(DV::IFileInfos *objRight, std::vector<RightOnly> &rightOnly)
 {
     if (objRight->IsBOF() && objRight->IsEOF())
         return true;
     const size_t leftCount = m_pairs.size();
+    size_t hint = 0;
     for (objRight->MoveFirst(); !objRight->IsEOF(); objRight->MoveNext()) {
         const DV::Ptr<DV::IFileInfo> record = objRight->ItemViaIdx();
         if (reportProgress())
             return false;
         const QString keyPath = record->KeyPath();
         const QString keyName = record->KeyName();
-        const auto at = std::partition_point(m_pairs.begin(), m_pairs.begin() + ptrdiff_t(leftCount),
-                                             [&](const DV::Ptr<FInfoCompare> &pair) {
-                                                 return FInfoCompare::keyLess(*pair, keyPath, keyName);
-                                             });
-        if (at != m_pairs.begin() + ptrdiff_t(leftCount) && FInfoCompare::keyEqual(**at, keyPath, keyName)) {
-            (*at)->SetFInfoRight(record.get());
+        hint = LeftPosition(keyPath, keyName, hint, leftCount);
+        if (hint < leftCount && FInfoCompare::keyEqual(*m_pairs[hint], keyPath, keyName)) {
+            m_pairs[hint]->SetFInfoRight(record.get());
             continue;
         }
-        rightOnly.push_back(RightOnly{size_t(at - m_pairs.begin()),
-                                      DV::make<FInfoCompare>(record.get(), FInfoCompare::Origin::Right)});
+        rightOnly.push_back(RightOnly{hint, DV::make<FInfoCompare>(record.get(), FInfoCompare::Origin::Right)});
     }
     return true;
+}
+
+// The first of the left pairs that is not before (keyPath, keyName): galloping forward from
+// the hint, or bisecting the whole list when the key lies before the hint.
+size_t FInfoCompares::LeftPosition(const QString &keyPath, const QString &keyName, size_t hint, size_t leftCount) const
+{
+    auto before = [&](size_t i) { return FInfoCompare::keyLess(*m_pairs[i], keyPath, keyName); };
+    size_t low = 0, high = leftCount;
+    if (hint > 0 && hint <= leftCount && before(hint - 1)) {
+        low = hint;
+        for (size_t step = 1; low + step <= leftCount; step *= 2) {
+            if (!before(low + step - 1)) {
+                high = low + step - 1;
+                break;
+            }
+            low += step;
+        }
+    }
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (before(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void FInfoCompares::InsertRightOnly(std::vector<RightOnly> &rightOnly)

@@ -42,6 +42,7 @@ private:
     bool MergeSides(DV::IFileInfos *objLeft, DV::IFileInfos *objRight);
     bool LeftPass(DV::IFileInfos *objLeft);
     bool RightPass(DV::IFileInfos *objRight, std::vector<RightOnly> &rightOnly);
+    size_t LeftPosition(const QString &keyPath, const QString &keyName, size_t hint, size_t leftCount) const;
     void InsertRightOnly(std::vector<RightOnly> &rightOnly);
     bool reportProgress();
     const KeyIndex<FInfoCompare> &index() const;

@@ -20,49 +20,59 @@ const QString validRootSource = QStringLiteral("ValidRoot");
 
 } // namespace
 
-// What one folder scan gathers: the records in the order they were found, the folder each
-// came from, and the patterns of the filter. Sorted into key order when the scan ends.
+// What one folder scan gathers: the records in the order they were found (those of one
+// folder side by side), where each folder's records begin, and the patterns of the filter.
+// Sorted into key order when the scan ends.
 struct FInfos::ScanState {
     Records found;
-    std::vector<uint32_t> folderOfRecord;
+    std::vector<uint32_t> folderFirstRecord;
     std::vector<QString> folderKeyPaths;
     std::vector<DV::Platform::WildcardPattern> patterns;
     std::vector<std::pair<uint64_t, uint64_t>> openFolders; // device and inode of the folders being scanned
 
-    // Ascending (KeyPath, KeyName); of two records with one key the later one found stays.
+    void beginFolder(const QString &keyPath)
+    {
+        folderFirstRecord.push_back(uint32_t(found.size()));
+        folderKeyPaths.push_back(keyPath);
+    }
+
+    // Ascending (KeyPath, KeyName): folders by key path, then the records of the folders
+    // with one key path by name. Of two records with one key the later one found stays.
     Records sorted() const
     {
-        std::vector<uint32_t> folderOrder(folderKeyPaths.size());
-        std::iota(folderOrder.begin(), folderOrder.end(), 0u);
-        std::sort(folderOrder.begin(), folderOrder.end(),
-                  [&](uint32_t a, uint32_t b) { return folderKeyPaths[a] < folderKeyPaths[b]; });
-        std::vector<uint32_t> rank(folderKeyPaths.size());
-        for (size_t i = 0, r = 0; i < folderOrder.size(); ++i) {
-            if (i > 0 && folderKeyPaths[folderOrder[i]] != folderKeyPaths[folderOrder[i - 1]])
-                ++r;
-            rank[folderOrder[i]] = uint32_t(r);
+        std::vector<uint32_t> folders(folderKeyPaths.size());
+        std::iota(folders.begin(), folders.end(), 0u);
+        std::stable_sort(folders.begin(), folders.end(),
+                         [&](uint32_t a, uint32_t b) { return folderKeyPaths[a] < folderKeyPaths[b]; });
+        Records result;
+        result.reserve(found.size());
+        std::vector<uint32_t> group;
+        for (size_t first = 0, last = 0; first < folders.size(); first = last) {
+            group.clear();
+            for (last = first; last < folders.size() && folderKeyPaths[folders[last]] == folderKeyPaths[folders[first]];
+                 ++last) {
+                const uint32_t folder = folders[last];
+                const uint32_t end = folder + 1 < folderFirstRecord.size() ? folderFirstRecord[folder + 1]
+                                                                           : uint32_t(found.size());
+                for (uint32_t record = folderFirstRecord[folder]; record < end; ++record)
+                    group.push_back(record);
+            }
+            appendByName(group, result);
         }
-        std::vector<uint32_t> order(found.size());
-        std::iota(order.begin(), order.end(), 0u);
-        auto sameKey = [&](uint32_t a, uint32_t b) {
-            return rank[folderOfRecord[a]] == rank[folderOfRecord[b]]
-                && found[a]->keyNameRef() == found[b]->keyNameRef();
-        };
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            const uint32_t rankA = rank[folderOfRecord[a]], rankB = rank[folderOfRecord[b]];
-            if (rankA != rankB)
-                return rankA < rankB;
+        return result;
+    }
+
+    void appendByName(std::vector<uint32_t> &group, Records &result) const
+    {
+        std::sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) {
             const int byName = QStringView(found[a]->keyNameRef()).compare(QStringView(found[b]->keyNameRef()));
             return byName != 0 ? byName < 0 : a < b;
         });
-        Records result;
-        result.reserve(order.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (i + 1 < order.size() && sameKey(order[i], order[i + 1]))
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (i + 1 < group.size() && found[group[i]]->keyNameRef() == found[group[i + 1]]->keyNameRef())
                 continue;
-            result.push_back(found[order[i]]);
+            result.push_back(found[group[i]]);
         }
-        return result;
     }
 };
 
@@ -176,7 +186,7 @@ void FInfos::ScanFolder(ScanState &scan, const QString &path, const FInfo::Folde
     const std::pair<uint64_t, uint64_t> identity{listing.device, listing.inode};
     if (std::find(scan.openFolders.begin(), scan.openFolders.end(), identity) != scan.openFolders.end())
         return; // a folder mounted inside itself
-    scan.folderKeyPaths.push_back(folder.keyPath);
+    scan.beginFolder(folder.keyPath);
 
     if (scan.patterns.empty()) {
         for (size_t i = 0; i < listing.files.size(); ++i) {
@@ -213,7 +223,6 @@ bool FInfos::TakeFile(ScanState &scan, const FInfo::Folder &folder, const DV::Pl
         return true;
     DV::Ptr<FInfo> record = MakeRecord(folder, entry.name, entry.status);
     scan.found.push_back(record);
-    scan.folderOfRecord.push_back(uint32_t(scan.folderKeyPaths.size() - 1));
     if (m_cancel)
         return false;
     if (m_callBack)
