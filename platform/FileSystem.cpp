@@ -100,7 +100,20 @@ void writeAll(int fd, const char *data, size_t size)
 
 void copyContent(int from, int to)
 {
-    std::vector<char> buffer(1 << 20);
+    // In-kernel copy where the file systems allow it; read and write otherwise.
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+        if (copied == 0)
+            return;
+        if (copied < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+                failFromErrno(errno);
+            break;
+        }
+    }
+    static thread_local std::vector<char> buffer(1 << 18);
     for (;;) {
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
         if (got < 0) {
@@ -112,6 +125,24 @@ void copyContent(int from, int to)
             return;
         writeAll(to, buffer.data(), size_t(got));
     }
+}
+
+// An unnamed file in the destination's folder; -1 where the file system has none.
+int createUnnamedBeside(const QString &destination)
+{
+    const QByteArray folder = QFile::encodeName(FileSystem::parentFolder(destination));
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives an unnamed file its name; false with errno set when that fails.
+bool linkUnnamed(int fd, const QByteArray &target)
+{
+    if (::linkat(fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != EPERM && errno != ENOENT)
+        return false;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Creates a new hidden file beside the destination; answers its descriptor and path.
@@ -265,7 +296,8 @@ void FileSystem::copyFile(const QString &source, const QString &destination, boo
     Descriptor input(openRegularFile(QFile::encodeName(source), from));
     struct stat to {};
     const QByteArray target = QFile::encodeName(destination);
-    if (::stat(target.constData(), &to) == 0) {
+    const bool targetExists = ::stat(target.constData(), &to) == 0;
+    if (targetExists) {
         if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
             fail(70, QStringLiteral("Permission denied: a file cannot be copied onto itself"));
         if (!S_ISREG(to.st_mode))
@@ -273,8 +305,14 @@ void FileSystem::copyFile(const QString &source, const QString &destination, boo
         if (!overwrite)
             fail(58, QStringLiteral("File already exists"));
     }
+    // A new file is written unnamed and linked in once complete; a replaced one goes
+    // through a named temporary file renamed over it.
     QByteArray tempPath;
-    Descriptor output(createTemporaryBeside(destination, tempPath));
+    int fd = targetExists ? -1 : createUnnamedBeside(destination);
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+        fd = createTemporaryBeside(destination, tempPath);
+    Descriptor output(fd);
     try {
         copyContent(input.get(), output.get());
         if (::fchmod(output.get(), from.st_mode & 07777) != 0)
@@ -282,12 +320,17 @@ void FileSystem::copyFile(const QString &source, const QString &destination, boo
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
         if (::futimens(output.get(), times) != 0)
             failFromErrno(errno);
+        if (unnamed && linkUnnamed(output.get(), target))
+            return;
+        if (unnamed)
+            failFromErrno(errno);
         if (::close(output.release()) != 0)
             failFromErrno(errno);
         if (::rename(tempPath.constData(), target.constData()) != 0)
             failFromErrno(errno);
     } catch (...) {
-        ::unlink(tempPath.constData());
+        if (!tempPath.isEmpty())
+            ::unlink(tempPath.constData());
         throw;
     }
 }
