@@ -231,6 +231,7 @@ void CompareRunner::LoadCompareRows(DV::IFileInfoCompares *comparison)
     if (w.IsCanceled())
         return; // a stopped comparison has nothing to report, not even "No Differences Reported"
     if (!(comparison->IsBOF() && comparison->IsEOF())) {
+        grid.ReserveRows(size_t(comparison->Count()));
         for (comparison->MoveFirst(); !comparison->IsEOF(); comparison->MoveNext()) {
             if (w.IsCanceled()) {
                 grid.Flush();
@@ -242,7 +243,7 @@ void CompareRunner::LoadCompareRows(DV::IFileInfoCompares *comparison)
             const int32_t diff = pair->Different();
             if (ResultGrid::PassesMissingFilter(settings, diff)
                 && (!diffOnly || ResultGrid::IsReportedDifference(settings, diff)))
-                grid.AddCompareRow(*pair, diff, settings);
+                grid.AddCompareRow(pair, diff, settings);
         }
     }
     grid.Flush();

@@ -112,23 +112,23 @@ void ResultGrid::ClearRows()
     m_rowsWritten = 0;
 }
 
-void ResultGrid::AddCompareRow(const DV::IFileInfoCompare &pair, int32_t diff, const RegInfo &settings)
+void ResultGrid::AddCompareRow(const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t diff, const RegInfo &settings)
 {
     ResultRows::Criteria criteria{settings.Size(), settings.ModDate(), settings.Ver(), settings.Attrib()};
     m_rows.appendPair(pair, diff, criteria);
     ++m_rowsWritten;
-    const QString name = pair.RelativeName();
-    if (const DV::Ptr<DV::IFileInfo> left = pair.FInfoLeft())
-        m_stats[0].AddFile(name, left->Size());
-    if (const DV::Ptr<DV::IFileInfo> right = pair.FInfoRight())
-        m_stats[1].AddFile(name, right->Size());
+    // The folder of a record's relative name is its relative path.
+    if (const DV::Ptr<DV::IFileInfo> left = pair->FInfoLeft())
+        m_stats[0].AddFileInFolder(left->RelativePath(), left->Size());
+    if (const DV::Ptr<DV::IFileInfo> right = pair->FInfoRight())
+        m_stats[1].AddFileInFolder(right->RelativePath(), right->Size());
 }
 
 void ResultGrid::AddSideRow(DV::IFileInfo *record, int side)
 {
     m_rows.appendSide(record, side);
     ++m_rowsWritten;
-    stats(side).AddFile(record->RelativeName(), record->Size());
+    stats(side).AddFileInFolder(record->RelativePath(), record->Size());
 }
 
 void ResultGrid::AddMessageLine(const QString &text)

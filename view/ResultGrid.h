@@ -39,7 +39,8 @@ public:
 
     // Empties the data rows.
     void ClearRows();
-    void AddCompareRow(const DV::IFileInfoCompare &pair, int32_t diff, const RegInfo &settings);
+    void AddCompareRow(const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t diff, const RegInfo &settings);
+    void ReserveRows(size_t rows) { m_rows.reserve(rows); }
     void AddSideRow(DV::IFileInfo *record, int side);
     void AddMessageLine(const QString &text);
     // Shows the rows written so far.

@@ -40,7 +40,22 @@ int ResultRows::rowCount() const
 DV::Ptr<DV::IFileInfo> ResultRows::record(int row, int side) const
 {
     const Row &r = m_rows[size_t(row)];
-    return side == 0 ? r.left : r.right;
+    if (r.kind == Pair)
+        return side == 0 ? r.pair->FInfoLeft() : r.pair->FInfoRight();
+    return r.kind == Side && r.side == side ? r.record : nullptr;
+}
+
+QString ResultRows::nameAt(int row) const
+{
+    const Row &r = m_rows[size_t(row)];
+    switch (r.kind) {
+    case Pair:
+        return r.pair->RelativeName();
+    case Side:
+        return r.record->RelativeName();
+    default:
+        return m_messages[size_t(r.ordinal)];
+    }
 }
 
 void ResultRows::cell(int row, int column, DV::GridCell &cell) const
@@ -53,7 +68,7 @@ void ResultRows::cell(int row, int column, DV::GridCell &cell) const
     }
     if (r.kind == Message) {
         if (column == ColName)
-            cell.text = r.name;
+            cell.text = m_messages[size_t(r.ordinal)];
         return;
     }
     switch (column) {
@@ -62,14 +77,16 @@ void ResultRows::cell(int row, int column, DV::GridCell &cell) const
         cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
         break;
     case ColName:
-        cell.text = r.name;
+        cell.text = nameAt(row);
         break;
     case ColKeyOrdinal:
         cell.text = QString::number(r.ordinal);
         break;
-    default:
-        sideCell(r, column, cell);
+    default: {
+        const bool left = column <= ColLeftAttr || column == ColKeyLeftSize || column == ColKeyLeftDate;
+        sideCell(record(row, left ? 0 : 1).get(), column, cell);
         break;
+    }
     }
     if (r.kind == Pair) {
         colourCell(r, column, cell);
@@ -80,10 +97,8 @@ void ResultRows::cell(int row, int column, DV::GridCell &cell) const
     }
 }
 
-void ResultRows::sideCell(const Row &row, int column, DV::GridCell &cell) const
+void ResultRows::sideCell(const DV::IFileInfo *record, int column, DV::GridCell &cell) const
 {
-    const bool left = column <= ColLeftAttr || column == ColKeyLeftSize || column == ColKeyLeftDate;
-    const DV::IFileInfo *record = left ? row.left.get() : row.right.get();
     if (!record)
         return;
     cell.alignment = kSideAlignment;
@@ -144,7 +159,7 @@ QVariant ResultRows::sortKey(int row, int column) const
 {
     const Row &r = m_rows[size_t(row)];
     const bool leftKey = column == ColKeyLeftSize || column == ColKeyLeftDate;
-    const DV::IFileInfo *record = leftKey ? r.left.get() : r.right.get();
+    const DV::Ptr<DV::IFileInfo> record = this->record(row, leftKey ? 0 : 1);
     switch (column) {
     case ColOrdinal:
     case ColKeyOrdinal:
@@ -164,11 +179,12 @@ void ResultRows::clear()
 {
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_messages.clear();
     m_shown = 0;
     notifyReset();
 }
 
-void ResultRows::appendPair(const DV::IFileInfoCompare &pair, int32_t diff, const Criteria &criteria)
+void ResultRows::appendPair(const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t diff, const Criteria &criteria)
 {
     const std::array<bool, 4> on = {criteria.size, criteria.modDate, criteria.version, criteria.attrib};
     uint8_t highlight = 0;
@@ -176,20 +192,19 @@ void ResultRows::appendPair(const DV::IFileInfoCompare &pair, int32_t diff, cons
         for (size_t i = 0; i < on.size(); ++i)
             if (on[i] && (diff & kCriterionBits[i]))
                 highlight |= uint8_t(1 << i);
-    m_rows.push_back({pair.RelativeName(), pair.FInfoLeft(), pair.FInfoRight(), int32_t(m_rows.size() + 1), diff,
-                      Pair, highlight});
+    m_rows.push_back({pair, nullptr, int32_t(m_rows.size() + 1), diff, Pair, 0, highlight});
 }
 
 void ResultRows::appendSide(DV::IFileInfo *record, int side)
 {
-    Row row{record->RelativeName(), nullptr, nullptr, int32_t(m_rows.size() + 1), 0, Side, 0};
-    (side == 0 ? row.left : row.right) = DV::Ptr<DV::IFileInfo>(record);
-    m_rows.push_back(std::move(row));
+    m_rows.push_back({nullptr, DV::Ptr<DV::IFileInfo>(record), int32_t(m_rows.size() + 1), 0, Side,
+                      uint8_t(side ? 1 : 0), 0});
 }
 
 void ResultRows::appendMessage(const QString &text)
 {
-    m_rows.push_back({text, nullptr, nullptr, 0, 0, Message, 0});
+    m_rows.push_back({nullptr, nullptr, int32_t(m_messages.size()), 0, Message, 0, 0});
+    m_messages.push_back(text);
 }
 
 void ResultRows::flush()

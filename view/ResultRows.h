@@ -54,7 +54,8 @@ public:
     const Colours &colours() const { return m_colours; }
 
     void clear();
-    void appendPair(const DV::IFileInfoCompare &pair, int32_t diff, const Criteria &criteria);
+    void appendPair(const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t diff, const Criteria &criteria);
+    void reserve(size_t rows) { m_rows.reserve(m_rows.size() + rows); }
     void appendSide(DV::IFileInfo *record, int side);
     void appendMessage(const QString &text);
     // Tells the view about the rows appended since the last call.
@@ -62,25 +63,28 @@ public:
 
     int32_t diffAt(int row) const { return m_rows[size_t(row)].diff; }
     DV::Ptr<DV::IFileInfo> record(int row, int side) const;
-    QString nameAt(int row) const { return m_rows[size_t(row)].name; }
+    DV::Ptr<DV::IFileInfoCompare> pair(int row) const { return m_rows[size_t(row)].pair; }
+    QString nameAt(int row) const;
     bool isMessage(int row) const { return m_rows[size_t(row)].kind == Message; }
 
 private:
     enum Kind : uint8_t { Pair, Side, Message };
+    // A compared pair is kept as DVCore made it; its records and name are read when shown.
     struct Row {
-        QString name;
-        DV::Ptr<DV::IFileInfo> left;
-        DV::Ptr<DV::IFileInfo> right;
-        int32_t ordinal;
+        DV::Ptr<DV::IFileInfoCompare> pair; // pair rows
+        DV::Ptr<DV::IFileInfo> record;      // side rows
+        int32_t ordinal;                    // message rows: the index of the text
         int32_t diff;
         Kind kind;
+        uint8_t side;
         uint8_t highlight; // bit i: criterion column 3 + i differs and is switched on
     };
 
-    void sideCell(const Row &row, int column, DV::GridCell &cell) const;
+    void sideCell(const DV::IFileInfo *record, int column, DV::GridCell &cell) const;
     void colourCell(const Row &row, int column, DV::GridCell &cell) const;
 
     std::vector<Row> m_rows;
+    std::vector<QString> m_messages;
     int m_shown = 0;
     Colours m_colours;
 };

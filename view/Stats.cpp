@@ -41,14 +41,24 @@ int64_t Stats::FolderCount() const
 
 void Stats::AddFile(const QString &relativeName, int64_t size)
 {
+    AddFileInFolder(FolderOf(relativeName), size);
+}
+
+void Stats::AddFileInFolder(const QString &relativePath, int64_t size)
+{
     ++m_fileCount;
     m_byteTotal += size;
-    m_folders.insert(FolderOf(relativeName));
+    const QString &folder = relativePath.isEmpty() ? kRootFolder : relativePath;
+    if (m_fileCount > 1 && folder == m_lastFolder)
+        return;
+    m_lastFolder = folder;
+    m_folders.insert(folder);
 }
 
 void Stats::Clear()
 {
     m_folders.clear();
+    m_lastFolder.clear();
     m_fileCount = 0;
     m_byteTotal = 0;
 }
@@ -56,5 +66,5 @@ void Stats::Clear()
 QString Stats::FolderOf(const QString &relativeName)
 {
     const qsizetype slash = relativeName.lastIndexOf(u'/');
-    return slash < 0 ? kRootFolder : relativeName.left(slash);
+    return slash < 0 ? QString() : relativeName.left(slash);
 }
