@@ -285,11 +285,6 @@ QDateTime FileSystem::toDateTime(int64_t secondsSinceEpoch)
     return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch);
 }
 
-QDateTime FileSystem::modificationTime(const QString &path)
-{
-    return toDateTime(requireFile(path).modified);
-}
-
 void FileSystem::copyFile(const QString &source, const QString &destination, bool overwrite)
 {
     struct stat from {};

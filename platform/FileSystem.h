@@ -73,7 +73,6 @@ public:
 
     // Local time, whole seconds.
     static QDateTime toDateTime(int64_t secondsSinceEpoch);
-    static QDateTime modificationTime(const QString &path);
 
     // Copies content, permission bits and modification time through a temporary file in
     // the target folder that is renamed into place. A copy onto the source itself (the
