@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and starts DVView with the given arguments.
+# Installs the dependencies, builds, and starts DVView with the given arguments (without
+# any: on a desktop the sample folders are compared).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DV_BUILD_DIR:-$here/build}"
@@ -7,6 +8,7 @@ build="${DV_BUILD_DIR:-$here/build}"
 "$here/scripts/build.sh"
 # Without a display, run the sample action INI file unattended and show its run log.
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    [ $# -gt 0 ] && exec "$build/bin/dvview" "$@"
     temp="${XDG_RUNTIME_DIR:+$XDG_RUNTIME_DIR/dorvanel}"
     temp="${temp:-${TMPDIR:-/tmp}/dorvanel-$(id -u)}"
     status=0
@@ -14,4 +16,6 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     cat "$temp/sample-run.log"
     exit "$status"
 fi
-exec "$here/bench/scan/run.sh"
+# On a desktop, the compare window: on the given paths, else on the two sample folders.
+[ $# -eq 0 ] && set -- "$here/samples/left" "$here/samples/right"
+exec "$build/bin/dvview" "$@"
