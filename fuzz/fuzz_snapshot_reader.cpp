@@ -54,14 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.close();
 
     SnapshotReader::Selection all;
-    all.includeSub = true;
+    all.levelOk = [](const QString &) { return true; };
     all.fileAttribs = QStringLiteral("ARHS");
     loadOnce(path, true, all);
     loadOnce(path, false, all);
 
     SnapshotReader::Selection narrow;
-    narrow.includeSub = true;
-    narrow.subLevel = 1;
+    narrow.levelOk = [](const QString &relativePath) { return relativePath.count(QLatin1Char('/')) <= 1; };
     narrow.filter = QStringLiteral("*.txt");
     narrow.inFilter = [](const QString &name) { return name.endsWith(QLatin1String(".txt")); };
     narrow.fileAttribs = QStringLiteral("ar");

@@ -15,8 +15,7 @@ namespace {
 SnapshotReader::Selection selectionOf(const FInfos &infos)
 {
     SnapshotReader::Selection selection;
-    selection.includeSub = infos.IncludeSub();
-    selection.subLevel = infos.SubLevel();
+    selection.levelOk = [&infos](const QString &relativePath) { return infos.LevelOk(relativePath); };
     selection.filter = infos.Filter();
     selection.fileAttribs = infos.FileAttribs();
     if (const Filters *filters = infos.filters())

@@ -217,18 +217,9 @@ Record SnapshotReader::parseRecord(const QString &line, qsizetype lineNumber) co
     return record;
 }
 
-bool SnapshotReader::levelOk(QStringView relativePath, bool includeSub, int16_t subLevel)
-{
-    if (relativePath.isEmpty())
-        return true;
-    if (!includeSub)
-        return false;
-    return subLevel <= 0 || CoreHelpers::FolderDepth(relativePath) <= subLevel;
-}
-
 bool SnapshotReader::admits(const Record &record, const Header &header, const Selection &selection)
 {
-    if (!levelOk(record.relativePath, selection.includeSub, selection.subLevel))
+    if (!selection.levelOk(record.relativePath))
         return false;
     if (selection.filter != header.filter && selection.inFilter && !selection.inFilter(record.fileName))
         return false;

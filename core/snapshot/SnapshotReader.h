@@ -11,8 +11,8 @@ class SnapshotReader {
 public:
     // The options of the collection the snapshot is loaded into.
     struct Selection {
-        bool includeSub = false;
-        int16_t subLevel = 0;
+        // The level test on a record's relative path ("../a/b" has depth 2).
+        std::function<bool(const QString &)> levelOk;
         QString filter;
         // Matches a file name against the collection's filter; empty when it has no pattern.
         std::function<bool(const QString &)> inFilter;
@@ -28,9 +28,6 @@ public:
     void load(bool headerOnly, const Selection &selection,
               const std::function<void(const SnapshotFormat::Header &)> &onHeader,
               const std::function<void(SnapshotFormat::Record &&)> &onRecord);
-
-    // The level test on a record's relative path ("../a/b" has depth 2).
-    static bool levelOk(QStringView relativePath, bool includeSub, int16_t subLevel);
 
 private:
     void process(bool headerOnly, const Selection &selection,

@@ -91,7 +91,6 @@ bool SnapshotWriter::appendRecord(QByteArray &out, const FInfo &record)
     const QString version = record.Version();
     if (holdsLineBreakOrTab(relativePath) || holdsLineBreakOrTab(fileName) || holdsLineBreakOrTab(ext)
         || holdsLineBreakOrTab(extType) || holdsLineBreakOrTab(version)) {
-        m_leftOut.append(record.RelativeName());
         qCWarning(lcSnapshot) << "Left out of the snapshot, the name holds a TAB or line break:"
                               << record.RelativeName();
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,8 @@ class FInfo;
 class FInfos;
 
 // Writes the records and scan options of a side collection as a snapshot file, and on
-// request the companion zip with a copy of every recorded file that exists.
+// request the companion zip with a copy of every recorded file that exists. A record whose
+// fields hold a TAB, CR or LF cannot be written as a line: it is left out with a warning.
 class SnapshotWriter {
 public:
     // progress reports one step and answers the cancel flag; empty without a call-back.
@@ -21,9 +22,6 @@ public:
     // with the cause on the next line.
     bool write(const QString &path, bool zip, int16_t level);
 
-    // Relative names of the records left out because a field holds a TAB, CR or LF.
-    const QStringList &leftOut() const { return m_leftOut; }
-
 private:
     bool writeFile(const QString &path, bool zip, int16_t level);
     QByteArray header(int64_t fileCount) const;
@@ -31,6 +29,5 @@ private:
 
     const FInfos &m_records;
     std::function<bool()> m_progress;
-    QStringList m_leftOut;
     QString m_line;
 };
