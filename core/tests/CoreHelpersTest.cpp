@@ -259,9 +259,13 @@ TEST_F(CoreFileTest, CopyOverReadOnlyReplacesAReadOnlyTarget)
 TEST(CoreHelpers, SpecialFoldersAreEtcUsrLibAndTheTempFolder)
 {
     QTemporaryDir tmp;
+    const QByteArray savedTmp = qgetenv("TMPDIR"), savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("TMPDIR", QFile::encodeName(tmp.path()));
     const QStringList folders = GetSpecialFolders();
+    qputenv("TMPDIR", savedTmp);
+    if (!savedRuntime.isNull())
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
     ASSERT_EQ(folders.size(), 3);
     EXPECT_EQ(folders[0], q("/etc"));
     EXPECT_EQ(folders[1], q("/usr/lib"));

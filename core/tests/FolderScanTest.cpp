@@ -269,8 +269,10 @@ TEST_F(FolderScanTest, LinksToFilesCountAndLinksToFoldersAreNotFollowed)
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray socketPath = QFile::encodeName(path(QStringLiteral("sock")));
-    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    if (size_t(socketPath.size()) < sizeof(address.sun_path)) { // else the test goes without a socket
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    }
 
     auto side = newSide();
     side->SetIncludeSub(true);

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <vector>
 
 // A folder tree made by a test in a temporary folder, and the side collection that scans it.
 class TestTree : public ::testing::Test {
@@ -22,10 +23,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+            m_savedEnvironment.emplace_back(name, qgetenv(name));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
         qunsetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
         QDir(m_dir.path()).mkdir(QStringLiteral("root"));
+    }
+
+    void TearDown() override
+    {
+        for (const auto &[name, value] : m_savedEnvironment) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
     }
 
     static DV::Ptr<DV::IFileInfos> newSide()
@@ -64,6 +77,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    std::vector<std::pair<const char *, QByteArray>> m_savedEnvironment;
 };
 
 // A call-back that records what it is sent and answers true from a given message on.

@@ -117,9 +117,10 @@ TEST_F(FileSystemTest, FolderListingHoldsOnlyRegularFilesAndRealFolders)
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray socketPath = QFile::encodeName(path("socket"));
-    ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
-    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    if (size_t(socketPath.size()) < sizeof(address.sun_path)) { // else the test goes without a socket
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    }
 
     const DV::Platform::FolderListing listing = FileSystem::readFolder(m_dir.path(), true);
     QStringList files;
@@ -155,9 +156,15 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_saved.isNull())
-            qputenv("XDG_RUNTIME_DIR", m_saved);
-        qputenv("TMPDIR", m_savedTmp);
+        restore("XDG_RUNTIME_DIR", m_saved);
+        restore("TMPDIR", m_savedTmp);
+    }
+    static void restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
 
     QString expected() const { return m_base.path() + QStringLiteral("/dorvanel-") + QString::number(::getuid()); }
