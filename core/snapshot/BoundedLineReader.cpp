@@ -14,7 +14,8 @@ constexpr qsizetype ChunkSize = 1 << 16;
 } // namespace
 
 BoundedLineReader::BoundedLineReader(qsizetype maxLineLength)
-    : m_maxLineLength(maxLineLength), m_buffer(size_t(maxLineLength + ChunkSize + 2))
+    : m_maxLineLength(maxLineLength), m_capacity(maxLineLength + ChunkSize + 2),
+      m_buffer(new char[size_t(m_capacity)])
 {
 }
 
@@ -33,13 +34,13 @@ bool BoundedLineReader::open(const QString &path)
 bool BoundedLineReader::fill()
 {
     if (m_begin > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, size_t(m_end - m_begin));
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, size_t(m_end - m_begin));
         m_end -= m_begin;
         m_scanned -= m_begin;
         m_begin = 0;
     }
     for (;;) {
-        const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - size_t(m_end));
+        const ssize_t got = ::read(m_fd, m_buffer.get() + m_end, size_t(m_capacity - m_end));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -56,14 +57,14 @@ BoundedLineReader::Status BoundedLineReader::next(QByteArrayView &line)
     if (m_fd < 0)
         return Status::ReadError;
     for (;;) {
-        const char *start = m_buffer.data() + m_begin;
+        const char *start = m_buffer.get() + m_begin;
         const void *newline = m_scanned < m_end
-            ? std::memchr(m_buffer.data() + m_scanned, '\n', size_t(m_end - m_scanned))
+            ? std::memchr(m_buffer.get() + m_scanned, '\n', size_t(m_end - m_scanned))
             : nullptr;
         qsizetype lineEnd = -1;
         qsizetype nextBegin = 0;
         if (newline) {
-            lineEnd = static_cast<const char *>(newline) - m_buffer.data();
+            lineEnd = static_cast<const char *>(newline) - m_buffer.get();
             nextBegin = lineEnd + 1;
         } else if (m_atEnd && m_end > m_begin) {
             lineEnd = m_end;

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <vector>
+#include <memory>
 
 // Reads a text file line by line without ever holding more than one bounded line: a line
 // longer than the limit is reported instead of being read. Accepts CR LF and LF line ends
@@ -28,7 +28,8 @@ private:
 
     int m_fd = -1;
     qsizetype m_maxLineLength;
-    std::vector<char> m_buffer;
+    qsizetype m_capacity;
+    std::unique_ptr<char[]> m_buffer; // not cleared: only filled bytes are read
     qsizetype m_begin = 0;
     qsizetype m_end = 0;
     qsizetype m_scanned = 0;
