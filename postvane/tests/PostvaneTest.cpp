@@ -22,6 +22,12 @@ struct RecipientCase {
     QStringList expected; // empty: refused
 };
 
+void PrintTo(const RecipientCase &c, std::ostream *os)
+{
+    for (const char *p = c.text; *p; ++p)
+        *os << (*p >= 0x20 && *p < 0x7f ? *p : '?');
+}
+
 class RecipientListTest : public testing::TestWithParam<RecipientCase> { };
 
 TEST_P(RecipientListTest, ParsesOrRefuses)

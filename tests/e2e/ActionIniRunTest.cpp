@@ -131,6 +131,11 @@ struct BrokenFileCase {
     QByteArray content;
 };
 
+void PrintTo(const BrokenFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class BrokenActionFileTest : public ActionIniRunTest, public testing::WithParamInterface<BrokenFileCase> { };
 
 TEST_P(BrokenActionFileTest, FailsWithExitCodeOneAndALog)
@@ -188,6 +193,11 @@ struct FailingActionCase {
     const char *output;  // relative
     const char *failure; // the start of the action's failure text; %1 is the test folder
 };
+
+void PrintTo(const FailingActionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FailingActionTest : public ActionIniRunTest, public testing::WithParamInterface<FailingActionCase> { };
 

@@ -274,6 +274,11 @@ struct ConversionCase {
     int expected; // -1: refused
 };
 
+void PrintTo(const ConversionCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class ConversionTest : public testing::TestWithParam<ConversionCase> { };
 
 TEST_P(ConversionTest, BooleanTextRules)
