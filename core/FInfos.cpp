@@ -262,7 +262,7 @@ DV::Ptr<FInfo> FInfos::MakeRecord(const FInfo::Folder &folder, const QString &fi
 void FInfos::AddFile(const QString &filePath)
 {
     const DV::Platform::FileStatus status = FileSystem::requireFile(filePath);
-    InsertSorted(MakeRecord(FolderOf(FileSystem::parentFolder(filePath)), FileSystem::fileName(filePath), status));
+    AddRecord(MakeRecord(FolderOf(FileSystem::parentFolder(filePath)), FileSystem::fileName(filePath), status));
 }
 
 // --- Filters ---
@@ -288,6 +288,8 @@ void FInfos::BuildFilters()
 void FInfos::resetRecords()
 {
     m_records.clear();
+    m_added.clear();
+    m_replaced.clear();
     m_index.invalidate();
 }
 
@@ -300,6 +302,7 @@ const KeyIndex<FInfo> &FInfos::index() const
 
 void FInfos::appendRecord(const DV::Ptr<FInfo> &record)
 {
+    MergeAdded();
     index();
     if (!m_index.insert(record.get()))
         throw DV::Error(457, QStringLiteral("FInfos"),
@@ -307,20 +310,45 @@ void FInfos::appendRecord(const DV::Ptr<FInfo> &record)
     m_records.push_back(record);
 }
 
-// Puts the record at its key position, replacing a record with the same key.
-void FInfos::InsertSorted(const DV::Ptr<FInfo> &record)
+// Adds the record in place of any record with the same key; it takes its key position at the
+// next access by position.
+void FInfos::AddRecord(const DV::Ptr<FInfo> &record)
 {
-    auto less = [](const DV::Ptr<FInfo> &a, const DV::Ptr<FInfo> &b) { return FInfo::keyLess(*a, *b); };
     const QString key = record->Key();
     if (FInfo *old = index().find(key, KeyHash::of(key))) {
-        auto at = std::lower_bound(m_records.begin(), m_records.end(), DV::Ptr<FInfo>(old), less);
-        if (at == m_records.end() || at->get() != old)
-            at = std::find(m_records.begin(), m_records.end(), DV::Ptr<FInfo>(old));
         m_index.remove(old);
-        m_records.erase(at);
+        m_replaced.insert(old);
     }
-    m_records.insert(std::upper_bound(m_records.begin(), m_records.end(), record, less), record);
     m_index.insert(record.get());
+    m_added.push_back(record);
+}
+
+void FInfos::MergeAdded() const
+{
+    if (m_added.empty())
+        return;
+    auto replaced = [&](const DV::Ptr<FInfo> &record) { return m_replaced.count(record.get()) != 0; };
+    auto less = [](const DV::Ptr<FInfo> &a, const DV::Ptr<FInfo> &b) { return FInfo::keyLess(*a, *b); };
+    std::erase_if(m_records, replaced);
+    std::erase_if(m_added, replaced);
+    std::stable_sort(m_added.begin(), m_added.end(), less);
+    Records merged;
+    merged.reserve(m_records.size() + m_added.size());
+    std::merge(m_records.begin(), m_records.end(), m_added.begin(), m_added.end(), std::back_inserter(merged), less);
+    m_records = std::move(merged);
+    m_added.clear();
+    m_replaced.clear();
+}
+
+const FInfos::Records &FInfos::records() const
+{
+    MergeAdded();
+    return m_records;
+}
+
+int64_t FInfos::Count() const
+{
+    return int64_t(m_records.size() + m_added.size() - m_replaced.size());
 }
 
 FInfo *FInfos::findRecord(QStringView key) const
@@ -348,31 +376,31 @@ DV::Ptr<DV::IFileInfo> FInfos::Item(const QVariant &vntIndexKey) const
     const qlonglong position = vntIndexKey.toLongLong(&isNumber);
     if (!isNumber || position < 1 || position > Count())
         return nullptr;
-    return m_records[size_t(position - 1)].get();
+    return records()[size_t(position - 1)].get();
 }
 
 DV::Ptr<DV::IFileInfo> FInfos::ItemViaIdx() const
 {
     if (m_cursor < 1 || m_cursor > Count())
         return nullptr;
-    return m_records[size_t(m_cursor - 1)].get();
+    return records()[size_t(m_cursor - 1)].get();
 }
 
 // --- Cursor ---
 
 void FInfos::MoveFirst()
 {
-    m_cursor = m_records.empty() ? 0 : 1;
+    m_cursor = Count() == 0 ? 0 : 1;
 }
 
 bool FInfos::IsBOF() const
 {
-    return m_records.empty() || m_cursor < 1;
+    return Count() == 0 || m_cursor < 1;
 }
 
 bool FInfos::IsEOF() const
 {
-    return m_records.empty() || m_cursor > Count();
+    return Count() == 0 || m_cursor > Count();
 }
 
 // --- Call-back ---

@@ -7,6 +7,7 @@
 #include "KeyIndex.h"
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace DV::Platform {
@@ -61,7 +62,7 @@ public:
     bool IsEOF() const override;
     DV::Ptr<DV::IFileInfo> Item(const QVariant &vntIndexKey) const override;
     DV::Ptr<DV::IFileInfo> ItemViaIdx() const override;
-    int64_t Count() const override { return int64_t(m_records.size()); }
+    int64_t Count() const override;
     void SetObjRef(DV::ICallBack *objCB) override { m_callBack = objCB; }
     void ReleaseObjRef() override { m_callBack.reset(); }
     QString VerExts() const override { return m_verExts; }
@@ -70,7 +71,7 @@ public:
 
     // --- For the snapshot and zip code of this library ---
 
-    const Records &records() const { return m_records; }
+    const Records &records() const;
     // Starts a new, empty record list.
     void resetRecords();
     // Appends a record in file order (no sorted insertion); a key that is already in the
@@ -105,10 +106,15 @@ private:
                               const DV::Platform::FileStatus &status) const;
     FInfo::Folder FolderOf(const QString &path) const;
     void BuildFilters();
-    void InsertSorted(const DV::Ptr<FInfo> &record);
+    void AddRecord(const DV::Ptr<FInfo> &record);
+    void MergeAdded() const;
     const KeyIndex<FInfo> &index() const;
 
-    Records m_records;
+    // Records added one by one wait in m_added until an access by position needs the order,
+    // so that many single additions cost no more than one merge.
+    mutable Records m_records;
+    mutable Records m_added;
+    mutable std::unordered_set<const FInfo *> m_replaced;
     mutable KeyIndex<FInfo> m_index;
     DV::Ptr<DV::ICallBack> m_callBack;
     std::optional<Filters> m_filters;

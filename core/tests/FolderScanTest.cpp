@@ -373,6 +373,28 @@ TEST_F(FolderScanTest, AddFileInsertsAtItsKeyAndReplacesTheSameKey)
     EXPECT_THROW(side->AddFile(path(QStringLiteral("missing"))), DV::Error);
 }
 
+TEST_F(FolderScanTest, ManyAddedFilesKeepKeyOrderAndCount)
+{
+    for (int i = 0; i < 200; i += 2)
+        file(QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0')));
+    auto side = newSide();
+    side->GetInfo(root());
+    QStringList expected = keysOf(side.get());
+    for (int n = 0; n < 300; ++n) {
+        const int i = (n * 37) % 200; // every number, some twice, in scattered order
+        const QString name = QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'));
+        file(name);
+        side->AddFile(path(name));
+        if (!expected.contains(QLatin1Char(' ') + name))
+            expected << QLatin1Char(' ') + name;
+        EXPECT_EQ(side->Count(), expected.size());
+        EXPECT_EQ(side->Item(QLatin1Char(' ') + name)->FileName(), name);
+    }
+    expected.sort();
+    EXPECT_EQ(keysOf(side.get()), expected);
+    EXPECT_EQ(side->Item(1)->Key(), QStringLiteral(" f000"));
+}
+
 TEST_F(FolderScanTest, ManyFilesInManyFoldersComeOutSorted)
 {
     for (int folder = 0; folder < 30; ++folder) {
