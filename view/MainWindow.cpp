@@ -99,7 +99,7 @@ void MainWindow::CreateControls()
     setCentralWidget(central);
     CreateStatusBar();
     ConnectPathBar();
-    resize(900, 600);
+    resize(1100, 680);
 }
 
 QAction *MainWindow::addMenuItem(QMenu *menu, const QString &name, const QString &caption,
@@ -605,7 +605,7 @@ QVariant MainWindow::Value(int32_t which, const QVariant &arg)
     case mvFileSystem:
         return {};
     case mvSettings:
-        return QVariant::fromValue(static_cast<void *>(m_settings.get()));
+        return QVariant::fromValue(m_settings.get());
     case mvLeftPath:
         return PathText(sLeft);
     case mvRightPath:

@@ -3,6 +3,7 @@
 #include "DVPtr.h"
 #include "ITarvex.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -156,3 +157,5 @@ private:
     bool m_zipFiles = false;
     int16_t m_zipRatio = 5;
 };
+
+Q_DECLARE_METATYPE(RegInfo *)

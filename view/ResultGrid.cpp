@@ -70,8 +70,12 @@ void ResultGrid::InitResultGrid(const RegInfo &settings)
     m_head.setText(kLegendRow, 0, QStringLiteral(" "));
     SetLegendPictures(settings.UsePrinterFriendlyColors());
     m_head.setBorders(kLegendRow, 1, ResultRows::ColumnCount - 1, DV::BorderBottom);
+    // The design widths suit the design font; a larger font widens every column alike.
+    const QFontMetrics metrics(QApplication::font());
+    const double dateWidth = metrics.horizontalAdvance(QStringLiteral("12/31/20 12:59 PM")) + 12;
+    const double scale = std::max(1.0, dateWidth * kTwipsPerPixel / kColumnTwips[ResultRows::ColLeftDate]);
     for (int c = 0; c < ResultRows::ColumnCount; ++c)
-        m_view->setColumnWidth(c, kColumnTwips[c] / kTwipsPerPixel);
+        m_view->setColumnWidth(c, int(kColumnTwips[c] * scale / kTwipsPerPixel));
     SetDiffColors(settings.UsePrinterFriendlyColors());
     ShowLegendRow(settings.ShowLegend());
 }
@@ -141,6 +145,11 @@ void ResultGrid::AddMessageLine(const QString &text)
 void ResultGrid::Flush()
 {
     m_rows.flush();
+    // Keep every ordinal readable as the rows grow.
+    const QString widest(QString::number(m_rowsWritten).size(), u'0');
+    const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(widest) + 10;
+    if (needed > m_view->columnWidth(ResultRows::ColOrdinal))
+        m_view->setColumnWidth(ResultRows::ColOrdinal, needed);
 }
 
 void ResultGrid::SetDiffColors(bool printerFriendly)

@@ -411,6 +411,7 @@ void CompareWindowTest::windowState()
 {
     MainWindow &w = *m_window;
     QVERIFY(!w.Value(13).isValid());
+    QCOMPARE(w.Value(MainWindow::mvSettings).value<RegInfo *>(), w.Settings());
     QVERIFY(!w.Value(-1).isValid());
     QCOMPARE(w.Value(MainWindow::mvIncSubIndex).value<int16_t>(), int16_t(0));
     QCOMPARE(w.Value(MainWindow::mvAttributes).toString(), QStringLiteral("ARH"));
