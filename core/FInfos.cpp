@@ -182,7 +182,12 @@ void FInfos::ScanFolder(ScanState &scan, const QString &path, const FInfo::Folde
 {
     if (m_cancel)
         return;
-    const DV::Platform::FolderListing listing = FileSystem::readFolder(path, followLink);
+    const DV::Platform::FolderListing listing = scan.patterns.empty()
+        ? FileSystem::readFolder(path, followLink)
+        : FileSystem::readFolder(path, followLink, [&](QStringView name) {
+              return std::any_of(scan.patterns.begin(), scan.patterns.end(),
+                                 [&](const DV::Platform::WildcardPattern &pattern) { return pattern.matches(name); });
+          });
     const std::pair<uint64_t, uint64_t> identity{listing.device, listing.inode};
     if (std::find(scan.openFolders.begin(), scan.openFolders.end(), identity) != scan.openFolders.end())
         return; // a folder mounted inside itself

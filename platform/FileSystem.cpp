@@ -210,7 +210,8 @@ FileStatus FileSystem::requireFile(const QString &path)
     return *status;
 }
 
-FolderListing FileSystem::readFolder(const QString &path, bool followLink)
+FolderListing FileSystem::readFolder(const QString &path, bool followLink,
+                                     const std::function<bool(QStringView)> &wantFile)
 {
     const QByteArray native = QFile::encodeName(path);
     int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
@@ -241,14 +242,23 @@ FolderListing FileSystem::readFolder(const QString &path, bool followLink)
         }
         if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
             continue;
+        QString fileName;
+        if (wantFile) {
+            fileName = QString::fromUtf8(name);
+            if (type != DT_UNKNOWN && !wantFile(fileName))
+                continue;
+        }
         if (::fstatat(fd, name, &st, type == DT_REG ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
             if (type == DT_REG)
                 failFromErrno(errno);
             continue; // a dangling link, or an entry that vanished before we could look
         }
-        if (S_ISREG(st.st_mode))
-            listing.files.push_back(FileEntry{QString::fromUtf8(name), toStatus(st)});
-        else if (S_ISDIR(st.st_mode) && type == DT_UNKNOWN) {
+        if (S_ISREG(st.st_mode)) {
+            if (fileName.isNull())
+                fileName = QString::fromUtf8(name);
+            if (type != DT_UNKNOWN || !wantFile || wantFile(fileName))
+                listing.files.push_back(FileEntry{fileName, toStatus(st)});
+        } else if (S_ISDIR(st.st_mode) && type == DT_UNKNOWN) {
             struct stat own {};
             if (::fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode))
                 listing.folders.push_back(QString::fromUtf8(name));

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,7 +64,9 @@ public:
     static FileStatus requireFile(const QString &path);
 
     // Reads a folder; followLink false refuses a folder reached through a symbolic link.
-    static FolderListing readFolder(const QString &path, bool followLink);
+    // When wantFile is given, only the files it accepts by name are looked at and listed.
+    static FolderListing readFolder(const QString &path, bool followLink,
+                                    const std::function<bool(QStringView)> &wantFile = {});
 
     // A: every regular file; R: the owner may not write; H: the name begins with ".".
     static int32_t attributes(const FileStatus &status, QStringView name);

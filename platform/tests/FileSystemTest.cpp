@@ -131,6 +131,11 @@ TEST_F(FileSystemTest, FolderListingHoldsOnlyRegularFilesAndRealFolders)
     EXPECT_EQ(listing.folders, std::vector<QString>{QStringLiteral("sub")});
     ::close(sock);
 
+    const auto wanted = FileSystem::readFolder(m_dir.path(), true, [](QStringView name) { return name.startsWith(u"file"); });
+    ASSERT_EQ(wanted.files.size(), 1u);
+    EXPECT_EQ(wanted.files[0].name, QStringLiteral("file.txt"));
+    EXPECT_EQ(wanted.folders, std::vector<QString>{QStringLiteral("sub")});
+
     EXPECT_EQ(errorNumber([&] { FileSystem::readFolder(path("link-to-folder"), false); }), 76u);
     EXPECT_NO_THROW(FileSystem::readFolder(path("link-to-folder"), true));
 }
