@@ -435,8 +435,9 @@ TEST_P(SyncVersionTest, NewerOnlyDecidesByVersionFirst)
     const VersionCase &c = GetParam();
     writeFile(src(QStringLiteral("tool.exe")), "new tool");
     writeFile(dst(QStringLiteral("tool.exe")), c.targetBroken ? brokenPe() : QByteArray("old tool"), c.targetTime);
-    if (c.targetBroken)
+    if (c.targetBroken) {
         ASSERT_EQ(CoreHelpers::GetFileVersion(dst(QStringLiteral("tool.exe"))), CoreHelpers::VersionErrorMarker);
+    }
     DV::Ptr<DV::IFileInfos> scanned = scan(src());
     scanned->Item(QStringLiteral(" tool.exe"))->SetVersion(QString::fromUtf8(c.sourceVersion));
     QStringList expected;
