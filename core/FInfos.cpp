@@ -224,9 +224,10 @@ bool FInfos::TakeFile(ScanState &scan, const FInfo::Folder &folder, const DV::Pl
                       size_t file)
 {
     const DV::Platform::FileEntry &entry = listing.files[file];
-    if (!AttribPassesFilter(FileSystem::attributes(entry.status, entry.name), m_fileAttribs))
+    const int32_t attributes = FileSystem::attributes(entry.status, entry.name);
+    if (!AttribPassesFilter(attributes, m_fileAttribs))
         return true;
-    DV::Ptr<FInfo> record = MakeRecord(folder, entry.name, entry.status);
+    DV::Ptr<FInfo> record = MakeRecord(folder, entry.name, entry.status, attributes);
     scan.found.push_back(record);
     if (m_cancel)
         return false;
@@ -256,18 +257,19 @@ FInfo::Folder FInfos::FolderOf(const QString &path) const
 }
 
 DV::Ptr<FInfo> FInfos::MakeRecord(const FInfo::Folder &folder, const QString &fileName,
-                                  const DV::Platform::FileStatus &status) const
+                                  const DV::Platform::FileStatus &status, int32_t attributes) const
 {
     QString version;
     if (ContainsNoCase(m_verExts, ExtensionOf(fileName)))
         version = GetFileVersion(JoinDirAndName(folder.path, fileName));
-    return DV::make<FInfo>(folder, fileName, status, FileSystem::attributes(status, fileName), std::move(version));
+    return DV::make<FInfo>(folder, fileName, status, attributes, std::move(version));
 }
 
 void FInfos::AddFile(const QString &filePath)
 {
     const DV::Platform::FileStatus status = FileSystem::requireFile(filePath);
-    AddRecord(MakeRecord(FolderOf(FileSystem::parentFolder(filePath)), FileSystem::fileName(filePath), status));
+    const QString name = FileSystem::fileName(filePath);
+    AddRecord(MakeRecord(FolderOf(FileSystem::parentFolder(filePath)), name, status, FileSystem::attributes(status, name)));
 }
 
 // --- Filters ---

@@ -103,7 +103,7 @@ private:
                   size_t file);
     bool FolderLevelOk(int depth) const;
     DV::Ptr<FInfo> MakeRecord(const FInfo::Folder &folder, const QString &fileName,
-                              const DV::Platform::FileStatus &status) const;
+                              const DV::Platform::FileStatus &status, int32_t attributes) const;
     FInfo::Folder FolderOf(const QString &path) const;
     void BuildFilters();
     void AddRecord(const DV::Ptr<FInfo> &record);
