@@ -375,6 +375,8 @@ bool MainWindow::Startup(const QStringList &arguments)
         return true;
     } catch (const DV::Error &e) {
         MessageBoxes::critical(AppTitle, startupErrorText(e), this);
+        // A program that could not start has failed, also for the caller of an unattended run.
+        m_pendingExitCode = 1;
     }
     m_bBusy = false;
     return false;

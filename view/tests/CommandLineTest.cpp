@@ -102,11 +102,24 @@ void CommandLineTest::parse()
 void CommandLineTest::program_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("registry"); // stored before the run
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("saved");
     QTest::addColumn<bool>("runLog");
 
-    QTest::newRow("no usable word closes at once") << QStringList{"@/none"} << 0 << false;
-    QTest::newRow("missing action INI file") << QStringList{"@/run.ini"} << 2 << true;
+    const QString settings = QStringLiteral("[HKEY_CURRENT_USER\\SOFTWARE\\Dorvanel\\V2.0]\n");
+    const QString clsid = QStringLiteral("{E2BD452F-D094-11D6-BDD1-0020358F9E47}");
+    const QString notDVCore = QStringLiteral("[HKEY_CURRENT_USER\\Software\\Classes\\DVCore.FInfos\\CLSID]\n@=\"")
+        + clsid + QStringLiteral("\"\n\n[HKEY_CURRENT_USER\\Software\\Classes\\CLSID\\") + clsid
+        + QStringLiteral("\\InprocServer32]\n@=\"") + QCoreApplication::applicationDirPath()
+        + QStringLiteral("/libtarvex.so\"\n");
+
+    QTest::newRow("no usable word closes at once") << QStringList{"@/none"} << QString() << 0 << true << false;
+    QTest::newRow("missing action INI file") << QStringList{"@/run.ini"} << QString() << 2 << true << true;
+    QTest::newRow("half-readable settings stay as stored")
+        << QStringList{"@/none"} << settings + QStringLiteral("\"History Count\"=\"3\"\n\"IncludeSubfolders\"=\"abc\"\n")
+        << 1 << false << false;
+    QTest::newRow("DVCore cannot be created") << QStringList{"@/run.ini"} << notDVCore << 1 << false << false;
 }
 
 // The real program, without a display: it must end by itself with the exit code, having
@@ -114,12 +127,21 @@ void CommandLineTest::program_data()
 void CommandLineTest::program()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, registry);
     QFETCH(int, exitCode);
+    QFETCH(bool, saved);
     QFETCH(bool, runLog);
     for (QString &a : arguments)
         a = resolve(a);
 
     QTemporaryDir home;
+    QFile seed(home.filePath(QStringLiteral("config/dorvanel/user.reg")));
+    if (!registry.isEmpty()) {
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/dorvanel"))));
+        QVERIFY(seed.open(QIODevice::WriteOnly));
+        seed.write("REGEDIT4\n\n" + registry.toUtf8());
+        seed.close();
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("TMPDIR"), home.path());
@@ -134,9 +156,12 @@ void CommandLineTest::program()
     QCOMPARE(dvview.exitStatus(), QProcess::NormalExit);
     QCOMPARE(dvview.exitCode(), exitCode);
 
-    QFile registry(home.filePath(QStringLiteral("config/dorvanel/user.reg")));
-    QVERIFY(registry.open(QIODevice::ReadOnly));
-    QVERIFY(registry.readAll().contains("\"History Count\"=\"10\""));
+    QByteArray stored;
+    if (seed.open(QIODevice::ReadOnly))
+        stored = seed.readAll();
+    QCOMPARE(stored.contains("\"ShowToolbar\"=\"True\""), saved);
+    if (!registry.isEmpty() && !saved)
+        QCOMPARE(QString::fromUtf8(stored), QStringLiteral("REGEDIT4\n\n") + registry);
     const QString uid = QString::number(::getuid());
     QCOMPARE(QFile::exists(home.filePath(QStringLiteral("dorvanel-") + uid + QStringLiteral("/IniErr.log"))), runLog);
 }
