@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -63,6 +64,29 @@ void forEachLineEnd(const char *data, qsizetype from, qsizetype size, OnLineEnd 
             onLineEnd(i);
         }
     }
+}
+
+// Length of the common start of a and b, compared a page at a time first.
+qsizetype commonPrefixBytes(const char *a, const char *b, qsizetype size)
+{
+    constexpr qsizetype Page = 4096;
+    qsizetype i = 0;
+    while (i + Page <= size && std::memcmp(a + i, b + i, Page) == 0)
+        i += Page;
+    while (i < size && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+qsizetype commonSuffixBytes(const char *aEnd, const char *bEnd, qsizetype size)
+{
+    constexpr qsizetype Page = 4096;
+    qsizetype i = 0;
+    while (i + Page <= size && std::memcmp(aEnd - i - Page, bEnd - i - Page, Page) == 0)
+        i += Page;
+    while (i < size && aEnd[-i - 1] == bEnd[-i - 1])
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -143,6 +167,38 @@ QByteArrayView LineStore::rawLine(int64_t n) const
             --end;
     }
     return QByteArrayView(data + begin, end - begin);
+}
+
+int64_t LineStore::commonLeadingLines(const LineStore &other) const
+{
+    const qsizetype body = bodyStart(), otherBody = other.bodyStart();
+    const qsizetype same = commonPrefixBytes(m_data.constData() + body, other.m_data.constData() + otherBody,
+                                             std::min(m_data.size() - body, other.m_data.size() - otherBody));
+    const int64_t limit = std::min(lineCount(), other.lineCount());
+    int64_t n = 0;
+    while (n < limit) {
+        const int64_t end = m_starts[size_t(n + 1)] - body;
+        if (end > same || end != other.m_starts[size_t(n + 1)] - otherBody)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+int64_t LineStore::commonTrailingLines(const LineStore &other, int64_t limit) const
+{
+    const qsizetype size = m_data.size(), otherSize = other.m_data.size();
+    const qsizetype same = commonSuffixBytes(m_data.constData() + size, other.m_data.constData() + otherSize,
+                                             std::min(size - bodyStart(), otherSize - other.bodyStart()));
+    limit = std::min({limit, lineCount(), other.lineCount()});
+    int64_t n = 0;
+    while (n < limit) {
+        const int64_t tail = size - m_starts[size_t(lineCount() - n - 1)];
+        if (tail > same || tail != otherSize - other.m_starts[size_t(other.lineCount() - n - 1)])
+            break;
+        ++n;
+    }
+    return n;
 }
 
 QString LineStore::decode(QByteArrayView bytes) const

@@ -33,10 +33,17 @@ public:
     // The line's bytes in the file, without its line end.
     QByteArrayView rawLine(int64_t n) const;
 
+    // How many lines, from the first on, are byte for byte the same, line ends included,
+    // in both stores (which hold the same encoding).
+    int64_t commonLeadingLines(const LineStore &other) const;
+    // The same from the last line backwards, over at most limit lines.
+    int64_t commonTrailingLines(const LineStore &other, int64_t limit) const;
+
 private:
     void findLineStarts(qsizetype bodyStart);
     void findLineStartsUtf16(qsizetype bodyStart, bool bigEndian);
     QString decode(QByteArrayView bytes) const;
+    qsizetype bodyStart() const { return qsizetype(m_starts.front()); }
 
     QByteArray m_data;
     TextEncoding m_encoding = TextEncoding::Utf8;

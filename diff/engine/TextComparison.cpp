@@ -2,9 +2,24 @@
 
 #include "FilePairLoader.h"
 #include "LineAligner.h"
+#include "LineByLinePairing.h"
 #include "LineClassifier.h"
 
 namespace DV::Diff {
+
+std::optional<std::vector<ResultRow>> TextComparison::alignLines(const LineStore &left, const LineStore &right,
+                                                                 ProgressThrottle &progress)
+{
+    const std::optional<bool> lineByLine = LineByLinePairing::applies(left, right, progress);
+    if (!lineByLine)
+        return std::nullopt;
+    if (*lineByLine)
+        return LineByLinePairing::rows(left.lineCount());
+    std::optional<ClassifiedLines> lines = LineClassifier::classify(left, right, progress);
+    if (!lines)
+        return std::nullopt;
+    return LineAligner::align(std::move(*lines), progress);
+}
 
 TextComparison::Outcome TextComparison::run(const QString &leftPath, const QString &rightPath,
                                             ProgressSink *sink, DiffDocument &document)
@@ -31,10 +46,7 @@ TextComparison::Outcome TextComparison::run(const QString &leftPath, const QStri
         return Outcome::Canceled;
     LineStore left = loader.takeLeft();
     LineStore right = loader.takeRight();
-    std::optional<ClassifiedLines> lines = LineClassifier::classify(left, right, progress);
-    if (!lines)
-        return Outcome::Canceled;
-    std::optional<std::vector<ResultRow>> rows = LineAligner::align(std::move(*lines), progress);
+    std::optional<std::vector<ResultRow>> rows = alignLines(left, right, progress);
     if (!rows)
         return Outcome::Canceled;
     std::optional<DiffDocument> doc =

@@ -13,6 +13,10 @@ public:
     // Throws DV::Error when a file cannot be read. document is filled for Outcome::Text.
     static Outcome run(const QString &leftPath, const QString &rightPath, ProgressSink *sink,
                        DiffDocument &document);
+
+    // The aligned rows of two loaded files; nullopt when the progress sink asked to stop.
+    static std::optional<std::vector<ResultRow>> alignLines(const LineStore &left, const LineStore &right,
+                                                            ProgressThrottle &progress);
 };
 
 } // namespace DV::Diff

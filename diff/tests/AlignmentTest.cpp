@@ -1,7 +1,9 @@
 #include "LineAligner.h"
+#include "LineByLinePairing.h"
 #include "LineClassifier.h"
 #include "ReferenceAligner.h"
 #include "TestLines.h"
+#include "TextComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,13 @@ std::vector<ResultRow> alignLines(const QStringList &left, const QStringList &ri
     const std::optional<ClassifiedLines> lines = LineClassifier::classify(l, r, progress);
     const std::optional<std::vector<ResultRow>> rows = LineAligner::align(*lines, progress);
     return *rows;
+}
+
+// The road the program takes, which may pair the files line by line without aligning.
+std::vector<ResultRow> compareLines(const QStringList &left, const QStringList &right)
+{
+    ProgressThrottle progress;
+    return *TextComparison::alignLines(storeOf(left), storeOf(right), progress);
 }
 
 QStringList words(const char *text)
@@ -40,6 +49,7 @@ TEST_P(AlignTable, GivesTheExpectedRows)
 {
     const AlignCase &c = GetParam();
     EXPECT_EQ(alignLines(c.left, c.right), c.rows);
+    EXPECT_EQ(compareLines(c.left, c.right), c.rows);
     EXPECT_EQ(referenceAlign(c.left, c.right), c.rows);
 }
 
@@ -143,11 +153,101 @@ TEST(AlignRandom, MatchesTheDirectReadingAndKeepsEveryLineInOrder)
         const std::vector<ResultRow> rows = alignLines(left, right);
         SCOPED_TRACE(testing::Message() << "round " << round);
         ASSERT_EQ(rows, referenceAlign(left, right));
+        ASSERT_EQ(compareLines(left, right), rows);
         expectEveryLineOnceAscending(rows, left.size(), right.size());
         if (right == left) {
             for (size_t i = 0; i < rows.size(); ++i)
                 ASSERT_EQ(rows[i], (ResultRow{int64_t(i) + 1, int64_t(i) + 1}));
         }
+    }
+}
+
+// Lines changed in place keep both files equally long, so that many pairs qualify for
+// the line by line pairing; those that do must match the direct reading too.
+TEST(AlignRandom, InPlaceEditsMatchTheDirectReading)
+{
+    std::mt19937 rng(4101);
+    for (int round = 0; round < 300; ++round) {
+        const int vocabularySize = std::uniform_int_distribution<int>(3, 60)(rng);
+        std::uniform_int_distribution<int> pick(0, vocabularySize - 1);
+        const auto randomLine = [&] {
+            const int i = pick(rng);
+            return i < 2 ? QStringLiteral(" ") : QStringLiteral("line %1").arg(i);
+        };
+        QStringList left;
+        const int count = std::uniform_int_distribution<int>(0, 80)(rng);
+        for (int i = 0; i < count; ++i)
+            left << randomLine();
+        QStringList right = left;
+        const int edits = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int e = 0; e < edits && count > 0; ++e) {
+            const int at = std::uniform_int_distribution<int>(0, count - 1)(rng);
+            right[at] = e % 2 ? right[at].toUpper() : randomLine();
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_EQ(compareLines(left, right), referenceAlign(left, right));
+    }
+}
+
+struct PairingCase {
+    const char *name;
+    QStringList left;
+    QStringList right;
+    bool applies;
+};
+
+void PrintTo(const PairingCase &c, std::ostream *os) { *os << c.name; }
+
+class LineByLineTable : public testing::TestWithParam<PairingCase> {};
+
+TEST_P(LineByLineTable, QualifiesOnlyWhenTheMiddlesShareNoText)
+{
+    const PairingCase &c = GetParam();
+    ProgressThrottle progress;
+    EXPECT_EQ(LineByLinePairing::applies(storeOf(c.left), storeOf(c.right), progress), c.applies);
+    EXPECT_EQ(compareLines(c.left, c.right), referenceAlign(c.left, c.right));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineByLineTable,
+    testing::Values(
+        PairingCase{"equal_files", words("a b a c"), words("a b a c"), true},
+        PairingCase{"two_empty_files", {}, {}, true},
+        PairingCase{"chain_with_one_line_changed", words("s t0 t1 t0 t2 t1 t3 t2 e"),
+                    words("s t0 t1 t0 X t1 t3 t2 e"), true},
+        PairingCase{"changed_line_repeated_outside", words("a x b x c"), words("a y b x c"), true},
+        PairingCase{"blank_lines_in_both_middles", {"a", "", "b", "c"}, {"a", " ", "d", "c"}, true},
+        PairingCase{"swapped_lines", words("a b c d"), words("a c b d"), false},
+        PairingCase{"case_only_change", {"a", "Foo", "b"}, {"a", "foo", "b"}, false},
+        PairingCase{"other_length", words("a b c"), words("a b x c"), false},
+        PairingCase{"moved_line_in_middle", words("a x y z b"), words("a y z x b"), false}),
+    [](const testing::TestParamInfo<PairingCase> &info) { return std::string(info.param.name); });
+
+TEST(LineByLine, CommonEndsStopAtTheFirstDifferingLineEnd)
+{
+    const auto store = [](const char *bytes) {
+        return LineStore(QByteArray(bytes), 0, TextEncoding::Utf8);
+    };
+    struct Case {
+        const char *left;
+        const char *right;
+        int64_t leading;
+        int64_t trailing;
+    };
+    const Case cases[] = {
+        {"a\nb\nc\n", "a\nb\nc\n", 3, 3},
+        {"a\nb\nc", "a\nx\nc", 1, 1},
+        {"a\r\nb\n", "a\nb\n", 0, 1},
+        {"a\rb\n", "a\r\nb\n", 0, 1},
+        {"a\nb", "a\nb\n", 1, 0},
+        {"xa\nb\n", "ya\nb\n", 0, 1},
+        {"a\nb\n", "a\nb\nb\n", 2, 1},
+    };
+    for (const Case &c : cases) {
+        const LineStore l = store(c.left), r = store(c.right);
+        SCOPED_TRACE(c.left);
+        EXPECT_EQ(l.commonLeadingLines(r), c.leading);
+        EXPECT_EQ(l.commonTrailingLines(r, l.lineCount()), c.trailing);
     }
 }
 
