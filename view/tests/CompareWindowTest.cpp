@@ -74,6 +74,7 @@ private slots:
     void zipSide();
     void badSides_data();
     void badSides();
+    void unreadableFolder();
     void windowState();
     void goFlashEndsGreen();
     void shutdownSavesHistories();
@@ -98,13 +99,13 @@ void CompareWindowTest::initTestCase()
     writeFile(path(QStringLiteral("R/sub/onlyright.txt")), "y");
     writeFile(path(QStringLiteral("L/ro.txt")), "r");
     writeFile(path(QStringLiteral("R/ro.txt")), "r");
-    QFile::setPermissions(path(QStringLiteral("R/ro.txt")), QFile::ReadOwner | QFile::ReadGroup);
     const QDateTime stamp = QDateTime::currentDateTime().addDays(-1);
     for (const char *name : {"L/a.txt", "R/a.txt", "L/b.txt", "R/b.txt", "L/ro.txt", "R/ro.txt"}) {
         QFile f(path(QString::fromLatin1(name)));
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
     }
+    QFile::setPermissions(path(QStringLiteral("R/ro.txt")), QFile::ReadOwner | QFile::ReadGroup);
     writeFile(path(QStringLiteral("files/x.txt")), "x\n");
     writeFile(path(QStringLiteral("files/y.txt")), "y\n");
     writeZip(path(QStringLiteral("files/week.zip")),
@@ -405,6 +406,22 @@ void CompareWindowTest::badSides()
     QVERIFY(!QFile::exists(MainWindow::GetScratchDir() + QStringLiteral("/evil.txt")));
     QVERIFY(!QFile::exists(MainWindow::GetScratchDir() + QStringLiteral("/dvzp/evil.txt")));
     QVERIFY(!QFile::exists(MainWindow::GetScratchDir() + QStringLiteral("/dvzp/L/evil.txt")));
+}
+
+void CompareWindowTest::unreadableFolder()
+{
+    if (::geteuid() == 0)
+        QSKIP("the superuser reads every folder");
+    writeFile(path(QStringLiteral("locked/sub/f.txt")), "f");
+    QFile::setPermissions(path(QStringLiteral("locked/sub")), QFileDevice::Permissions());
+    m_window->InputFrame()->incSubBox()->setCurrentIndex(1);
+    setPaths(path(QStringLiteral("locked")), path(QStringLiteral("R")));
+    go();
+    QFile::setPermissions(path(QStringLiteral("locked/sub")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!m_window->StatusText().isEmpty());
+    QVERIFY(!m_window->StatusText().startsWith(QLatin1String("Compare")));
+    QVERIFY(m_window->NeedsReload(MainWindow::sLeft));
+    QVERIFY(QFile::exists(path(QStringLiteral("locked/sub/f.txt"))));
 }
 
 void CompareWindowTest::windowState()
