@@ -6,6 +6,7 @@
 #include "SpecialFolders.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QLocale>
 
 using DV::Platform::FileSystem;
@@ -209,16 +210,19 @@ QStringList GetSpecialFolders()
 
 void WriteTxtFile(const QString &path, const QVariant &lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DV::Error(DV::ErrBase, QStringLiteral("WriteTxtFile"), QStringLiteral("Cannot create text file."));
+    // Written beside the target and renamed over it, so a failed write keeps the old file.
+    const auto fail = [] {
+        return DV::Error(DV::ErrBase, QStringLiteral("WriteTxtFile"), QStringLiteral("Cannot create text file."));
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw fail();
     for (const QString &line : lines.toStringList()) {
         if (file.write(line.toUtf8() + "\r\n") < 0)
-            throw DV::Error(DV::ErrBase, QStringLiteral("WriteTxtFile"), QStringLiteral("Cannot create text file."));
+            throw fail();
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw DV::Error(DV::ErrBase, QStringLiteral("WriteTxtFile"), QStringLiteral("Cannot create text file."));
+    if (!file.commit())
+        throw fail();
 }
 
 bool IsSnapshotFile(const QString &path)
