@@ -30,6 +30,11 @@ int complain(const QString &text, int exitCode)
     return exitCode;
 }
 
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -42,14 +47,21 @@ int main(int argc, char *argv[])
 
     Postvane::MailRequest request;
     DV::Ptr<DV::ITarvex> registry;
+    bool fromHandoffKey = false;
     try {
         registry = DV::Platform::createObject<DV::ITarvex>(QLatin1String(DV::ProgId_Tarvex));
         const QString &argument = arguments.first();
-        request = Postvane::MailRequest::namesHandoffKey(argument, *registry)
-                      ? Postvane::MailRequest::fromHandoffKey(argument, *registry)
-                      : Postvane::MailRequest::fromFields(argument);
+        fromHandoffKey = Postvane::MailRequest::namesHandoffKey(argument, *registry);
+        request = fromHandoffKey ? Postvane::MailRequest::fromHandoffKey(argument, *registry)
+                                 : Postvane::MailRequest::fromFields(argument);
     } catch (const DV::Error &error) {
         return complain(error.description(), ExitBadRequest);
+    }
+
+    // An unattended run (cron) has no desktop for the mail client: send instead of losing the mail.
+    if (request.showWindow && fromHandoffKey && !hasDisplay()) {
+        std::fprintf(stderr, "postvane: no display for the mail client; handing the message to the mail command\n");
+        request.showWindow = false;
     }
 
     try {

@@ -31,6 +31,7 @@ protected:
         QFile::setPermissions(path("client/xdg-email"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_env.insert("PATH", path("client") + ":" + m_env.value("PATH"));
+        m_env.insert("DISPLAY", ":99");
     }
 };
 
@@ -95,6 +96,15 @@ TEST_F(PostvaneRunTest, ShowEmailWindowOpensTheMailClientWithArguments)
               (QStringList{"--utf8", "--subject", "Attached Info", "--body", "Requested files", "", "Action 1 - Comp",
                            "--attach", path("files/a; rm -rf x.snp"), "ops@example.org", ""}));
     EXPECT_FALSE(QFile::exists(mailFile()));
+}
+
+TEST_F(PostvaneRunTest, WithoutADisplayTheMailIsSentInsteadOfShown)
+{
+    writeHandoffKey("Attached Info", "1", {});
+    const Run run = runPostvane("HKCU|SOFTWARE\\TmpPostvane");
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput.constData();
+    EXPECT_TRUE(run.errorOutput.contains("no display"));
+    EXPECT_TRUE(readFile(mailFile()).contains("\nSubject: Attached Info\n"));
 }
 
 TEST_F(PostvaneRunTest, FieldFormOpensTheMailClient)

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 
 void IniRunCommand::Run(MainWindow &window)
 {
@@ -20,8 +19,6 @@ void IniRunCommand::Run(MainWindow &window)
                                                       QStringLiteral("Action INI (*.ini *.INI);;All Files (*)"));
     if (path.isEmpty())
         return;
-    if (window.Settings())
-        window.Settings()->SetLastIniLoc(QFileInfo(path).absolutePath());
     RunFile(window, path);
 }
 
