@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace DV::Diff {
@@ -42,15 +43,47 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
     return text;
 }
 
+// The bytes of word equal to LF, as the top bit of each such byte.
+uint64_t lineFeedBits(const char *at)
+{
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    word ^= 0x0A0A0A0A0A0A0A0Aull;
+    return ~(((word & Low7) + Low7) | word | Low7);
+}
+
+// Offset within its word of the first byte that bits marks.
+int firstMarkedByte(uint64_t bits)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(bits) / 8;
+    else
+        return std::countl_zero(bits) / 8;
+}
+
+uint64_t withoutFirstMark(uint64_t bits)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return bits & (bits - 1);
+    else
+        return bits & ~(uint64_t(0x80) << (56 - 8 * firstMarkedByte(bits)));
+}
+
 // Calls onLineEnd with the offset after each line end in [from, size).
 template<typename OnLineEnd>
 void forEachLineEnd(const char *data, qsizetype from, qsizetype size, OnLineEnd &&onLineEnd)
 {
     qsizetype i = from;
     if (!std::memchr(data + i, '\r', size_t(size - i))) {
-        while (const void *lf = std::memchr(data + i, '\n', size_t(size - i))) {
-            i = static_cast<const char *>(lf) - data + 1;
-            onLineEnd(i);
+        // Only LF ends a line: look at eight bytes at a time.
+        for (; i + 8 <= size; i += 8) {
+            for (uint64_t bits = lineFeedBits(data + i); bits; bits = withoutFirstMark(bits))
+                onLineEnd(i + firstMarkedByte(bits) + 1);
+        }
+        for (; i < size; ++i) {
+            if (data[i] == '\n')
+                onLineEnd(i + 1);
         }
         return;
     }
@@ -115,8 +148,8 @@ void LineStore::findLineStarts(qsizetype bodyStart)
     const qsizetype size = m_data.size();
     size_t ends = 0;
     forEachLineEnd(data, bodyStart, size, [&](qsizetype) { ++ends; });
-    m_starts.reserve(ends + 2);
-    m_starts.assign(1, bodyStart);
+    m_starts = LineOffsets(ends + 2, size);
+    m_starts.push_back(bodyStart);
     forEachLineEnd(data, bodyStart, size, [&](qsizetype next) { m_starts.push_back(next); });
     if (m_starts.back() < size)
         m_starts.push_back(size);
@@ -129,7 +162,8 @@ void LineStore::findLineStartsUtf16(qsizetype bodyStart, bool bigEndian)
     const auto unitAt = [&](qsizetype i) {
         return bigEndian ? qFromBigEndian<char16_t>(data + i) : qFromLittleEndian<char16_t>(data + i);
     };
-    m_starts.assign(1, bodyStart);
+    m_starts = LineOffsets(size_t(size - bodyStart) / 16 + 2, size);
+    m_starts.push_back(bodyStart);
     qsizetype i = bodyStart;
     while (i + 1 < size) {
         const char16_t c = unitAt(i);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineOffsets.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,11 +45,11 @@ private:
     void findLineStarts(qsizetype bodyStart);
     void findLineStartsUtf16(qsizetype bodyStart, bool bigEndian);
     QString decode(QByteArrayView bytes) const;
-    qsizetype bodyStart() const { return qsizetype(m_starts.front()); }
+    qsizetype bodyStart() const { return qsizetype(m_starts[0]); }
 
     QByteArray m_data;
     TextEncoding m_encoding = TextEncoding::Utf8;
-    std::vector<int64_t> m_starts{0};   // line n spans [m_starts[n - 1], m_starts[n])
+    LineOffsets m_starts;   // line n spans [m_starts[n - 1], m_starts[n])
 };
 
 // Empty after removing leading and trailing blanks.

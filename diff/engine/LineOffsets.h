@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace DV::Diff {
+
+// Ascending byte offsets into one file, 32 bits each while the file is below 4 GiB.
+class LineOffsets {
+public:
+    LineOffsets() = default;
+    // Empty, with room for count offsets, none of them above largest.
+    LineOffsets(size_t count, int64_t largest);
+
+    size_t size() const { return m_wide ? m_wideOffsets.size() : m_narrowOffsets.size(); }
+    int64_t operator[](size_t i) const { return m_wide ? m_wideOffsets[i] : int64_t(m_narrowOffsets[i]); }
+    int64_t back() const { return (*this)[size() - 1]; }
+
+    void push_back(int64_t offset)
+    {
+        if (m_wide)
+            m_wideOffsets.push_back(offset);
+        else
+            m_narrowOffsets.push_back(uint32_t(offset));
+    }
+
+private:
+    bool m_wide = false;
+    std::vector<uint32_t> m_narrowOffsets{0};
+    std::vector<int64_t> m_wideOffsets;
+};
+
+} // namespace DV::Diff
