@@ -3,6 +3,7 @@
 #include "DVError.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <mutex>
@@ -65,8 +66,9 @@ QString TempFolders::userTempFolder()
     if (!runtime.isEmpty()) {
         folder = runtime + QStringLiteral("/dorvanel");
     } else {
+        // A TMPDIR that names no folder is ignored, as the C library's temporary files do.
         QString base = qEnvironmentVariable("TMPDIR");
-        if (base.isEmpty())
+        if (base.isEmpty() || !QFileInfo(base).isDir())
             base = QStringLiteral("/tmp");
         while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
             base.chop(1);

@@ -203,6 +203,13 @@ TEST_F(TempFolderTest, RuntimeFolderWinsWhenSet)
     EXPECT_EQ(DV::Platform::TempFolders::userTempFolder(), m_base.path() + QStringLiteral("/dorvanel"));
 }
 
+TEST_F(TempFolderTest, TmpdirThatNamesNoFolderFallsBackToTmp)
+{
+    qputenv("TMPDIR", QFile::encodeName(m_base.filePath(QStringLiteral("gone"))));
+    EXPECT_EQ(DV::Platform::TempFolders::userTempFolder(),
+              QStringLiteral("/tmp/dorvanel-") + QString::number(::getuid()));
+}
+
 TEST_F(TempFolderTest, ScratchFolderBelongsToThisProcess)
 {
     const QString scratch = DV::Platform::TempFolders::scratchFolder();
