@@ -2,6 +2,7 @@
 
 #include "ComponentServer.h"
 #include "CoreHelpers.h"
+#include "FInfo.h"
 #include "KeyHash.h"
 
 using namespace CoreHelpers;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DVObject.h"
-#include "FInfo.h"
 #include "IFileInfoCompare.h"
 
 #include <memory>
