@@ -25,6 +25,12 @@ struct ResultRow {
     friend bool operator==(const ResultRow &, const ResultRow &) = default;
 };
 
+// How many lines two files share byte for byte at their top and, below that, at their bottom.
+struct CommonEnds {
+    int64_t top = 0;
+    int64_t bottom = 0;
+};
+
 // Lines of both files as class ids: equal ids mean equal texts, letter case aside.
 struct ClassifiedLines {
     std::vector<int64_t> left;   // left[i - 1] is the class of left line i

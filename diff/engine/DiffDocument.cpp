@@ -35,8 +35,18 @@ RowKind DiffDocument::classifyRow(const ResultRow &row) const
                                                                                 : RowKind::Equal;
 }
 
-std::optional<DiffDocument> DiffDocument::build(LineStore left, LineStore right,
-                                                std::vector<ResultRow> rows, ProgressThrottle &progress)
+bool DiffDocument::pairsCommonLines(const ResultRow &row, const CommonEnds &ends) const
+{
+    if (row.left == Filler || row.right == Filler)
+        return false;
+    if (row.left <= ends.top)
+        return row.right == row.left;
+    const int64_t fromBottom = m_stores[0].lineCount() - row.left;
+    return fromBottom < ends.bottom && m_stores[1].lineCount() - row.right == fromBottom;
+}
+
+std::optional<DiffDocument> DiffDocument::build(LineStore left, LineStore right, std::vector<ResultRow> rows,
+                                                const CommonEnds &ends, ProgressThrottle &progress)
 {
     DiffDocument doc;
     doc.m_stores[0] = std::move(left);
@@ -45,7 +55,7 @@ std::optional<DiffDocument> DiffDocument::build(LineStore left, LineStore right,
     doc.m_kinds.resize(doc.m_rows.size());
     for (size_t i = 0; i < doc.m_rows.size(); ++i) {
         const ResultRow &r = doc.m_rows[i];
-        doc.m_kinds[i] = doc.classifyRow(r);
+        doc.m_kinds[i] = doc.pairsCommonLines(r, ends) ? RowKind::Equal : doc.classifyRow(r);
         doc.m_hasDifferences = doc.m_hasDifferences || doc.m_kinds[i] != RowKind::Equal;
         if (progress.poll([&] { return QStringLiteral("Loading Lines %1 and %2").arg(r.left).arg(r.right); }))
             return std::nullopt;

@@ -21,9 +21,10 @@ class DiffDocument {
 public:
     DiffDocument() = default;
 
-    // nullopt when the progress sink asked to stop.
-    static std::optional<DiffDocument> build(LineStore left, LineStore right,
-                                             std::vector<ResultRow> rows, ProgressThrottle &progress);
+    // nullopt when the progress sink asked to stop. ends are the lines the two stores
+    // share at their top and bottom (commonEnds); rows that pair such lines are equal.
+    static std::optional<DiffDocument> build(LineStore left, LineStore right, std::vector<ResultRow> rows,
+                                             const CommonEnds &ends, ProgressThrottle &progress);
 
     int64_t rowCount() const { return int64_t(m_rows.size()); }
     const ResultRow &row(int64_t index) const { return m_rows[size_t(index)]; }
@@ -43,6 +44,7 @@ public:
 
 private:
     RowKind classifyRow(const ResultRow &row) const;
+    bool pairsCommonLines(const ResultRow &row, const CommonEnds &ends) const;
 
     LineStore m_stores[2];
     std::vector<ResultRow> m_rows;

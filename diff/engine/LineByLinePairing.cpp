@@ -5,14 +5,12 @@
 namespace DV::Diff {
 
 std::optional<bool> LineByLinePairing::applies(const LineStore &left, const LineStore &right,
-                                               ProgressThrottle &progress)
+                                               const CommonEnds &ends, ProgressThrottle &progress)
 {
     const int64_t count = left.lineCount();
     if (count != right.lineCount() || left.encoding() != right.encoding())
         return false;
-    const int64_t top = left.commonLeadingLines(right);
-    const int64_t bottom = left.commonTrailingLines(right, count - top);
-    return middlesShareNoText(left, right, top + 1, count - bottom, progress);
+    return middlesShareNoText(left, right, ends.top + 1, count - ends.bottom, progress);
 }
 
 // Walks both middles side by side, so that a text they share is usually met early. Texts

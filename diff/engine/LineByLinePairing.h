@@ -21,7 +21,7 @@ class LineByLinePairing {
 public:
     // nullopt when the progress sink asked to stop; otherwise whether the pair qualifies.
     static std::optional<bool> applies(const LineStore &left, const LineStore &right,
-                                       ProgressThrottle &progress);
+                                       const CommonEnds &ends, ProgressThrottle &progress);
     // Rows (1, 1) to (lineCount, lineCount).
     static std::vector<ResultRow> rows(int64_t lineCount);
 

@@ -124,6 +124,15 @@ qsizetype commonSuffixBytes(const char *aEnd, const char *bEnd, qsizetype size)
 
 } // namespace
 
+CommonEnds commonEnds(const LineStore &left, const LineStore &right)
+{
+    if (left.encoding() != right.encoding())
+        return {};
+    const int64_t top = left.commonLeadingLines(right);
+    const int64_t limit = std::min(left.lineCount(), right.lineCount()) - top;
+    return {top, left.commonTrailingLines(right, limit)};
+}
+
 bool isBlankText(QStringView text)
 {
     for (const QChar c : text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignmentTypes.h"
 #include "LineOffsets.h"
 
 #include <QByteArray>
@@ -51,6 +52,9 @@ private:
     TextEncoding m_encoding = TextEncoding::Utf8;
     LineOffsets m_starts;   // line n spans [m_starts[n - 1], m_starts[n])
 };
+
+// The lines left and right share at their ends; none when their encodings differ.
+CommonEnds commonEnds(const LineStore &left, const LineStore &right);
 
 // Empty after removing leading and trailing blanks.
 bool isBlankText(QStringView text);

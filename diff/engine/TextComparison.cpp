@@ -8,9 +8,9 @@
 namespace DV::Diff {
 
 std::optional<std::vector<ResultRow>> TextComparison::alignLines(const LineStore &left, const LineStore &right,
-                                                                 ProgressThrottle &progress)
+                                                                 const CommonEnds &ends, ProgressThrottle &progress)
 {
-    const std::optional<bool> lineByLine = LineByLinePairing::applies(left, right, progress);
+    const std::optional<bool> lineByLine = LineByLinePairing::applies(left, right, ends, progress);
     if (!lineByLine)
         return std::nullopt;
     if (*lineByLine)
@@ -46,11 +46,12 @@ TextComparison::Outcome TextComparison::run(const QString &leftPath, const QStri
         return Outcome::Canceled;
     LineStore left = loader.takeLeft();
     LineStore right = loader.takeRight();
-    std::optional<std::vector<ResultRow>> rows = alignLines(left, right, progress);
+    const CommonEnds ends = commonEnds(left, right);
+    std::optional<std::vector<ResultRow>> rows = alignLines(left, right, ends, progress);
     if (!rows)
         return Outcome::Canceled;
     std::optional<DiffDocument> doc =
-        DiffDocument::build(std::move(left), std::move(right), std::move(*rows), progress);
+        DiffDocument::build(std::move(left), std::move(right), std::move(*rows), ends, progress);
     if (!doc)
         return Outcome::Canceled;
     document = std::move(*doc);

@@ -15,8 +15,9 @@ public:
                        DiffDocument &document);
 
     // The aligned rows of two loaded files; nullopt when the progress sink asked to stop.
+    // ends are the lines the two share at their top and bottom (commonEnds).
     static std::optional<std::vector<ResultRow>> alignLines(const LineStore &left, const LineStore &right,
-                                                            ProgressThrottle &progress);
+                                                            const CommonEnds &ends, ProgressThrottle &progress);
 };
 
 } // namespace DV::Diff

@@ -1,3 +1,4 @@
+#include "DiffDocument.h"
 #include "LineAligner.h"
 #include "LineByLinePairing.h"
 #include "LineClassifier.h"
@@ -25,8 +26,9 @@ std::vector<ResultRow> alignLines(const QStringList &left, const QStringList &ri
 // The road the program takes, which may pair the files line by line without aligning.
 std::vector<ResultRow> compareLines(const QStringList &left, const QStringList &right)
 {
+    const LineStore l = storeOf(left), r = storeOf(right);
     ProgressThrottle progress;
-    return *TextComparison::alignLines(storeOf(left), storeOf(right), progress);
+    return *TextComparison::alignLines(l, r, commonEnds(l, r), progress);
 }
 
 QStringList words(const char *text)
@@ -204,7 +206,8 @@ TEST_P(LineByLineTable, QualifiesOnlyWhenTheMiddlesShareNoText)
 {
     const PairingCase &c = GetParam();
     ProgressThrottle progress;
-    EXPECT_EQ(LineByLinePairing::applies(storeOf(c.left), storeOf(c.right), progress), c.applies);
+    const LineStore l = storeOf(c.left), r = storeOf(c.right);
+    EXPECT_EQ(LineByLinePairing::applies(l, r, commonEnds(l, r), progress), c.applies);
     EXPECT_EQ(compareLines(c.left, c.right), referenceAlign(c.left, c.right));
 }
 
@@ -248,6 +251,35 @@ TEST(LineByLine, CommonEndsStopAtTheFirstDifferingLineEnd)
         SCOPED_TRACE(c.left);
         EXPECT_EQ(l.commonLeadingLines(r), c.leading);
         EXPECT_EQ(l.commonTrailingLines(r, l.lineCount()), c.trailing);
+    }
+}
+
+// Rows over the shared top and bottom are taken as equal without comparing their lines;
+// that must give the kinds a line by line comparison gives.
+TEST(DocumentKinds, CommonEndsGiveTheKindsOfComparingEveryRow)
+{
+    std::mt19937 rng(4104);
+    const char *const texts[] = {"a", "A", "b", "", "  ", "c\td", "c    D"};
+    std::uniform_int_distribution<int> pick(0, int(std::size(texts)) - 1);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray left, right;
+        const int count = std::uniform_int_distribution<int>(0, 30)(rng);
+        for (int i = 0; i < count; ++i) {
+            const QByteArray line = texts[pick(rng)];
+            const bool edit = pick(rng) == 0;
+            left += line + (pick(rng) == 0 ? "\r\n" : "\n");
+            right += (edit ? QByteArray(texts[pick(rng)]) : line) + (pick(rng) == 0 ? "\r\n" : "\n");
+        }
+        const LineStore l(left, 0, TextEncoding::Utf8), r(right, 0, TextEncoding::Utf8);
+        const CommonEnds ends = commonEnds(l, r);
+        ProgressThrottle progress;
+        const std::vector<ResultRow> rows = *TextComparison::alignLines(l, r, ends, progress);
+        const DiffDocument fast = *DiffDocument::build(l, r, rows, ends, progress);
+        const DiffDocument slow = *DiffDocument::build(l, r, rows, CommonEnds(), progress);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_EQ(fast.hasDifferences(), slow.hasDifferences());
+        for (int64_t i = 0; i < fast.rowCount(); ++i)
+            ASSERT_EQ(fast.kind(i), slow.kind(i)) << "row " << i;
     }
 }
 
