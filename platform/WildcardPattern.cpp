@@ -6,6 +6,14 @@ WildcardPattern::WildcardPattern(const QString &pattern) : m_pattern(pattern.toC
 
 bool WildcardPattern::matches(QStringView name) const
 {
+    // A name without a point matches as if it ended in one, so "*.*" and "readme.*" take "readme".
+    if (matchesWhole(name))
+        return true;
+    return !name.contains(QLatin1Char('.')) && matchesWhole(name.toString() + QLatin1Char('.'));
+}
+
+bool WildcardPattern::matchesWhole(QStringView name) const
+{
     // Greedy match that remembers the last "*" and retries from there.
     const QChar *p = m_pattern.constData();
     const qsizetype pSize = m_pattern.size();
