@@ -869,9 +869,9 @@ QString MainWindow::GetScratchDir()
     return DV::Platform::TempFolders::scratchFolder();
 }
 
-QString MainWindow::WebHelpAddress()
+QString MainWindow::WebHelpAddress() const
 {
-    return qEnvironmentVariable("DORVANEL_HELP_URL");
+    return m_settings ? m_settings->WebHelpAddress() : QString();
 }
 
 QString MainWindow::HelpLoc(const QString &topic) const

@@ -147,7 +147,7 @@ public:
     QString HelpLoc(const QString &topic) const;
     void LaunchHlp(const QString &document);
     // The web help address that stands in for missing local help pages (a setting).
-    static QString WebHelpAddress();
+    QString WebHelpAddress() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

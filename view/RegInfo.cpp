@@ -114,6 +114,18 @@ RegInfo::RegInfo()
 
 RegInfo::~RegInfo() = default;
 
+QString RegInfo::WebHelpAddress() const
+{
+    if (!m_tarvex)
+        return {};
+    try {
+        return m_tarvex->ReadValue(DV::HiveCurrentUser, SettingsKey, QStringLiteral("WebHelpAddress"), QString())
+            .toString();
+    } catch (const DV::Error &) {
+        return {};
+    }
+}
+
 void RegInfo::Load()
 {
     m_loaded = false;

@@ -101,6 +101,8 @@ public:
     bool SyncBackup() const { return m_syncBackup; }
     void SetSyncBackup(bool v) { m_syncBackup = v; }
     QString TextViewer() const;
+    // Where help is read when the local pages are missing; a setting with no built-in value.
+    QString WebHelpAddress() const;
     void SetTextViewer(const QString &v) { m_textViewer = v; }
     bool ZipFiles() const { return m_zipFiles; }
     void SetZipFiles(bool v) { m_zipFiles = v; }

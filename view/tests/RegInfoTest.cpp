@@ -46,6 +46,7 @@ private slots:
     void listWithOtherValueNames();
     void emptyAttributesAndViewer();
     void rejectedTextStopsLoad();
+    void webHelpAddressIsASettingWithoutDefault();
 
 private:
     TestEnvironment m_env;
@@ -179,6 +180,14 @@ void RegInfoTest::rejectedTextStopsLoad()
     QVERIFY(!s.IsLoaded());
     QCOMPARE(s.HistCount(), int16_t(3));   // read before the bad value
     QCOMPARE(s.SubLevel(), int16_t(0));    // after it: still the default
+}
+
+void RegInfoTest::webHelpAddressIsASettingWithoutDefault()
+{
+    RegInfo s;
+    QCOMPARE(s.WebHelpAddress(), QString());
+    store(QStringLiteral("WebHelpAddress"), QStringLiteral("https://help.example"));
+    QCOMPARE(s.WebHelpAddress(), QStringLiteral("https://help.example"));
 }
 
 QTEST_MAIN(RegInfoTest)
