@@ -209,6 +209,7 @@ void SyncFInfo::ProcessSync()
         failure = error;
     }
     archive.reset();
+    m_targetReader.reset();
     try {
         if (!extractionFolder.isEmpty() && FileSystem::folderExists(extractionFolder))
             FileSystem::deleteFolder(extractionFolder);
@@ -223,6 +224,9 @@ void SyncFInfo::ProcessSync()
 void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBase)
 {
     const QString entryBase = archive ? CoreHelpers::RebaseWithoutDrive(QString(), m_source->Root()) : QString();
+    m_targetReader = std::make_unique<TargetFolderReader>(TargetFolders());
+    m_target = TargetFolderReader::Listing();
+    m_lastTargetFolder.clear();
     m_source->MoveFirst();
     while (!m_source->IsEOF()) {
         if (m_callBack) {
@@ -248,16 +252,21 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
     }
 }
 
-SyncFInfo::RecordPaths SyncFInfo::PathsFor(DV::IFileInfo &record, const QString &sourceFile) const
+SyncFInfo::RecordPaths SyncFInfo::PathsFor(DV::IFileInfo &record, const QString &sourceFile)
 {
+    const QString relativePath = record.RelativePath();
+    if (relativePath != m_lastRelativePath || m_lastTargetFolder.isEmpty()) {
+        m_lastRelativePath = relativePath;
+        m_lastTargetFolder = CoreHelpers::TargetFolderFor(relativePath, m_targetRoot);
+        m_lastBackupFolder = relativePath.isEmpty() ? m_backupRoot : m_backupRoot + QLatin1Char('/') + relativePath.mid(3);
+    }
+    const QString fileName = record.FileName();
     RecordPaths paths;
     paths.sourceFile = sourceFile;
-    const QString relativePath = record.RelativePath();
-    const QString fileName = record.FileName();
-    paths.targetFolder = CoreHelpers::TargetFolderFor(relativePath, m_targetRoot);
+    paths.targetFolder = m_lastTargetFolder;
     paths.targetFile = CoreHelpers::JoinPath(paths.targetFolder, fileName);
     if (m_backup) {
-        paths.backupFolder = relativePath.isEmpty() ? m_backupRoot : m_backupRoot + QLatin1Char('/') + relativePath.mid(3);
+        paths.backupFolder = m_lastBackupFolder;
         paths.backupFile = paths.backupFolder + QLatin1Char('/') + fileName;
     }
     return paths;
@@ -265,11 +274,38 @@ SyncFInfo::RecordPaths SyncFInfo::PathsFor(DV::IFileInfo &record, const QString 
 
 bool SyncFInfo::TargetFolderExists(const QString &folder)
 {
-    if (folder != m_knownFolder) {
-        m_knownFolder = folder;
-        m_knownFolderExists = FileSystem::folderExists(folder);
+    if (folder != m_target.folder)
+        m_target = m_targetReader->take(folder);
+    return m_target.exists;
+}
+
+// The target folders of the records in their order. Backups write into the target, so with
+// Backup on each folder is read only when its records come.
+std::vector<QString> SyncFInfo::TargetFolders()
+{
+    std::vector<QString> folders;
+    if (m_backup)
+        return folders;
+    QString lastRelativePath;
+    for (int64_t position = 1; position <= m_source->Count(); ++position) {
+        const DV::Ptr<DV::IFileInfo> record = m_source->Item(QVariant::fromValue<qlonglong>(position));
+        const QString relativePath = record->RelativePath();
+        if ((position > 1 && relativePath == lastRelativePath) || !staysInside(relativePath, record->FileName()))
+            continue;
+        lastRelativePath = relativePath;
+        folders.push_back(CoreHelpers::TargetFolderFor(relativePath, m_targetRoot));
     }
-    return m_knownFolderExists;
+    return folders;
+}
+
+std::optional<DV::Platform::FileStatus> SyncFInfo::TargetStatus(const RecordPaths &paths, const QString &fileName) const
+{
+    if (!m_target.listed)
+        return FileSystem::fileStatus(paths.targetFile);
+    const auto found = m_target.files.constFind(fileName);
+    if (found == m_target.files.cend())
+        return std::nullopt;
+    return *found;
 }
 
 void SyncFInfo::SyncRecord(DV::IFileInfo &record, const RecordPaths &paths)
@@ -278,12 +314,12 @@ void SyncFInfo::SyncRecord(DV::IFileInfo &record, const RecordPaths &paths)
         throw syncError(ProcessSyncSource, QStringLiteral("Source and Destination cannot be the same."));
     if (!TargetFolderExists(paths.targetFolder) && m_addFolders) {
         CreateFolderChain(paths.targetFolder);
-        m_knownFolder.clear();
+        m_target = TargetFolderReader::read(paths.targetFolder);
     }
     if (!TargetFolderExists(paths.targetFolder))
         return;
 
-    if (const std::optional<DV::Platform::FileStatus> target = FileSystem::fileStatus(paths.targetFile)) {
+    if (const std::optional<DV::Platform::FileStatus> target = TargetStatus(paths, record.FileName())) {
         if (NeedsUpdate(paths.targetFile, *target, record))
             ReplaceTarget(record, paths);
         else

@@ -9,9 +9,8 @@
 
 class ZipArchive;
 
-namespace DV::Platform {
-struct FileStatus;
-}
+#include "FileSystem.h"
+#include "TargetFolderReader.h"
 
 // One synchronisation of a side collection onto a target folder: adds missing folders and
 // files, replaces out-of-date files (optionally only older ones), backs up what it replaces
@@ -64,8 +63,10 @@ private:
     void ReplaceTarget(DV::IFileInfo &record, const RecordPaths &paths);
     bool NeedsUpdate(const QString &targetFile, const DV::Platform::FileStatus &target, DV::IFileInfo &record);
     static bool IsNewerVersion(const QString &source, const QString &target);
-    RecordPaths PathsFor(DV::IFileInfo &record, const QString &sourceFile) const;
+    RecordPaths PathsFor(DV::IFileInfo &record, const QString &sourceFile);
     bool TargetFolderExists(const QString &folder);
+    std::vector<QString> TargetFolders();
+    std::optional<DV::Platform::FileStatus> TargetStatus(const RecordPaths &paths, const QString &fileName) const;
     void CreateFolderChain(const QString &folder);
     void RefuseSameFolder() const;
     void AddLogLine(const QString &line);
@@ -82,7 +83,11 @@ private:
     bool m_backup = false;
     DV::Ptr<DV::IFileInfos> m_source;
     DV::Ptr<DV::ICallBack> m_callBack;
-    // The last target folder looked at, and whether it exists (records come folder by folder).
-    QString m_knownFolder;
-    bool m_knownFolderExists = false;
+    // The target folder of the current records, read once: records come folder by folder.
+    std::unique_ptr<TargetFolderReader> m_targetReader;
+    TargetFolderReader::Listing m_target;
+    // The folders of the last relative path (records of one folder share it).
+    QString m_lastRelativePath;
+    QString m_lastTargetFolder;
+    QString m_lastBackupFolder;
 };

@@ -1,0 +1,60 @@
+#include "TargetFolderReader.h"
+
+#include "DVError.h"
+
+namespace {
+
+// Folders read at the same time: stat calls of different folders overlap in the kernel.
+constexpr size_t ReadAhead = 8;
+
+} // namespace
+
+using DV::Platform::FileSystem;
+
+TargetFolderReader::TargetFolderReader(std::vector<QString> folders) : m_folders(std::move(folders))
+{
+    readAhead();
+}
+
+TargetFolderReader::~TargetFolderReader()
+{
+    for (std::future<Listing> &pending : m_pending)
+        pending.wait();
+}
+
+void TargetFolderReader::readAhead()
+{
+    while (m_pending.size() < ReadAhead && m_next < m_folders.size()) {
+        const QString folder = m_folders[m_next++];
+        m_pending.push_back(std::async(std::launch::async, [folder] { return read(folder); }));
+    }
+}
+
+TargetFolderReader::Listing TargetFolderReader::take(const QString &folder)
+{
+    if (m_pending.empty())
+        return read(folder);
+    Listing listing = m_pending.front().get();
+    m_pending.pop_front();
+    readAhead();
+    return listing.folder == folder ? std::move(listing) : read(folder);
+}
+
+TargetFolderReader::Listing TargetFolderReader::read(const QString &folder)
+{
+    Listing listing;
+    listing.folder = folder;
+    listing.exists = FileSystem::folderExists(folder);
+    if (!listing.exists)
+        return listing;
+    try {
+        const DV::Platform::FolderListing content = FileSystem::readFolder(folder, true);
+        listing.files.reserve(qsizetype(content.files.size()));
+        for (const DV::Platform::FileEntry &entry : content.files)
+            listing.files.insert(entry.name, entry.status);
+        listing.listed = true;
+    } catch (const DV::Error &) {
+        // A folder that cannot be listed is asked file by file.
+    }
+    return listing;
+}
