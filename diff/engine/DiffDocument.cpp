@@ -11,7 +11,7 @@ bool DiffDocument::LinesDiffer(QStringView a, QStringView b)
 
 int64_t DiffDocument::lineNumber(int side, int64_t index) const
 {
-    const ResultRow &r = row(index);
+    const ResultRow r = row(index);
     return side == 0 ? r.left : r.right;
 }
 
@@ -45,6 +45,18 @@ bool DiffDocument::pairsCommonLines(const ResultRow &row, const CommonEnds &ends
     return fromBottom < ends.bottom && m_stores[1].lineCount() - row.right == fromBottom;
 }
 
+bool DiffDocument::classifyRows(const CommonEnds &ends, ProgressThrottle &progress)
+{
+    for (size_t i = 0; i < m_kinds.size(); ++i) {
+        const ResultRow r = row(int64_t(i));
+        m_kinds[i] = pairsCommonLines(r, ends) ? RowKind::Equal : classifyRow(r);
+        m_hasDifferences = m_hasDifferences || m_kinds[i] != RowKind::Equal;
+        if (progress.poll([&] { return QStringLiteral("Loading Lines %1 and %2").arg(r.left).arg(r.right); }))
+            return false;
+    }
+    return true;
+}
+
 std::optional<DiffDocument> DiffDocument::build(LineStore left, LineStore right, std::vector<ResultRow> rows,
                                                 const CommonEnds &ends, ProgressThrottle &progress)
 {
@@ -53,13 +65,21 @@ std::optional<DiffDocument> DiffDocument::build(LineStore left, LineStore right,
     doc.m_stores[1] = std::move(right);
     doc.m_rows = std::move(rows);
     doc.m_kinds.resize(doc.m_rows.size());
-    for (size_t i = 0; i < doc.m_rows.size(); ++i) {
-        const ResultRow &r = doc.m_rows[i];
-        doc.m_kinds[i] = doc.pairsCommonLines(r, ends) ? RowKind::Equal : doc.classifyRow(r);
-        doc.m_hasDifferences = doc.m_hasDifferences || doc.m_kinds[i] != RowKind::Equal;
-        if (progress.poll([&] { return QStringLiteral("Loading Lines %1 and %2").arg(r.left).arg(r.right); }))
-            return std::nullopt;
-    }
+    if (!doc.classifyRows(ends, progress))
+        return std::nullopt;
+    return doc;
+}
+
+std::optional<DiffDocument> DiffDocument::buildLineByLine(LineStore left, LineStore right, const CommonEnds &ends,
+                                                          ProgressThrottle &progress)
+{
+    DiffDocument doc;
+    doc.m_kinds.resize(size_t(left.lineCount()));
+    doc.m_stores[0] = std::move(left);
+    doc.m_stores[1] = std::move(right);
+    doc.m_lineByLine = true;
+    if (!doc.classifyRows(ends, progress))
+        return std::nullopt;
     return doc;
 }
 

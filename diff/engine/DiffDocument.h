@@ -25,9 +25,16 @@ public:
     // share at their top and bottom (commonEnds); rows that pair such lines are equal.
     static std::optional<DiffDocument> build(LineStore left, LineStore right, std::vector<ResultRow> rows,
                                              const CommonEnds &ends, ProgressThrottle &progress);
+    // The same for two equally long files paired line by line: row i holds line i + 1 of
+    // each, without a list of rows to keep.
+    static std::optional<DiffDocument> buildLineByLine(LineStore left, LineStore right, const CommonEnds &ends,
+                                                       ProgressThrottle &progress);
 
-    int64_t rowCount() const { return int64_t(m_rows.size()); }
-    const ResultRow &row(int64_t index) const { return m_rows[size_t(index)]; }
+    int64_t rowCount() const { return int64_t(m_kinds.size()); }
+    ResultRow row(int64_t index) const
+    {
+        return m_lineByLine ? ResultRow{index + 1, index + 1} : m_rows[size_t(index)];
+    }
     RowKind kind(int64_t index) const { return m_kinds[size_t(index)]; }
     bool isDifference(int64_t index) const { return kind(index) != RowKind::Equal; }
     bool hasDifferences() const { return m_hasDifferences; }
@@ -45,9 +52,11 @@ public:
 private:
     RowKind classifyRow(const ResultRow &row) const;
     bool pairsCommonLines(const ResultRow &row, const CommonEnds &ends) const;
+    bool classifyRows(const CommonEnds &ends, ProgressThrottle &progress);
 
     LineStore m_stores[2];
-    std::vector<ResultRow> m_rows;
+    std::vector<ResultRow> m_rows;   // empty when paired line by line
+    bool m_lineByLine = false;
     std::vector<RowKind> m_kinds;
     bool m_hasDifferences = false;
 };

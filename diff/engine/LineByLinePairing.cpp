@@ -70,12 +70,4 @@ void LineByLinePairing::TextHashes::grow()
     }
 }
 
-std::vector<ResultRow> LineByLinePairing::rows(int64_t lineCount)
-{
-    std::vector<ResultRow> result(static_cast<size_t>(lineCount));
-    for (int64_t i = 0; i < lineCount; ++i)
-        result[size_t(i)] = {i + 1, i + 1};
-    return result;
-}
-
 } // namespace DV::Diff

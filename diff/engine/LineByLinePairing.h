@@ -22,8 +22,6 @@ public:
     // nullopt when the progress sink asked to stop; otherwise whether the pair qualifies.
     static std::optional<bool> applies(const LineStore &left, const LineStore &right,
                                        const CommonEnds &ends, ProgressThrottle &progress);
-    // Rows (1, 1) to (lineCount, lineCount).
-    static std::vector<ResultRow> rows(int64_t lineCount);
 
 private:
     // Hashes of texts met, each with the sides it was met on; open addressing, at most

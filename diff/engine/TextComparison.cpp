@@ -7,18 +7,22 @@
 
 namespace DV::Diff {
 
-std::optional<std::vector<ResultRow>> TextComparison::alignLines(const LineStore &left, const LineStore &right,
-                                                                 const CommonEnds &ends, ProgressThrottle &progress)
+std::optional<DiffDocument> TextComparison::compareStores(LineStore left, LineStore right,
+                                                          ProgressThrottle &progress)
 {
+    const CommonEnds ends = commonEnds(left, right);
     const std::optional<bool> lineByLine = LineByLinePairing::applies(left, right, ends, progress);
     if (!lineByLine)
         return std::nullopt;
     if (*lineByLine)
-        return LineByLinePairing::rows(left.lineCount());
+        return DiffDocument::buildLineByLine(std::move(left), std::move(right), ends, progress);
     std::optional<ClassifiedLines> lines = LineClassifier::classify(left, right, progress);
     if (!lines)
         return std::nullopt;
-    return LineAligner::align(std::move(*lines), progress);
+    std::optional<std::vector<ResultRow>> rows = LineAligner::align(std::move(*lines), progress);
+    if (!rows)
+        return std::nullopt;
+    return DiffDocument::build(std::move(left), std::move(right), std::move(*rows), ends, progress);
 }
 
 TextComparison::Outcome TextComparison::run(const QString &leftPath, const QString &rightPath,
@@ -44,14 +48,7 @@ TextComparison::Outcome TextComparison::run(const QString &leftPath, const QStri
     }
     if (progress.pollNow())
         return Outcome::Canceled;
-    LineStore left = loader.takeLeft();
-    LineStore right = loader.takeRight();
-    const CommonEnds ends = commonEnds(left, right);
-    std::optional<std::vector<ResultRow>> rows = alignLines(left, right, ends, progress);
-    if (!rows)
-        return Outcome::Canceled;
-    std::optional<DiffDocument> doc =
-        DiffDocument::build(std::move(left), std::move(right), std::move(*rows), ends, progress);
+    std::optional<DiffDocument> doc = compareStores(loader.takeLeft(), loader.takeRight(), progress);
     if (!doc)
         return Outcome::Canceled;
     document = std::move(*doc);

@@ -14,10 +14,8 @@ public:
     static Outcome run(const QString &leftPath, const QString &rightPath, ProgressSink *sink,
                        DiffDocument &document);
 
-    // The aligned rows of two loaded files; nullopt when the progress sink asked to stop.
-    // ends are the lines the two share at their top and bottom (commonEnds).
-    static std::optional<std::vector<ResultRow>> alignLines(const LineStore &left, const LineStore &right,
-                                                            const CommonEnds &ends, ProgressThrottle &progress);
+    // Aligns two loaded files; nullopt when the progress sink asked to stop.
+    static std::optional<DiffDocument> compareStores(LineStore left, LineStore right, ProgressThrottle &progress);
 };
 
 } // namespace DV::Diff

@@ -23,12 +23,19 @@ std::vector<ResultRow> alignLines(const QStringList &left, const QStringList &ri
     return *rows;
 }
 
+std::vector<ResultRow> rowsOf(const DiffDocument &document)
+{
+    std::vector<ResultRow> rows;
+    for (int64_t i = 0; i < document.rowCount(); ++i)
+        rows.push_back(document.row(i));
+    return rows;
+}
+
 // The road the program takes, which may pair the files line by line without aligning.
 std::vector<ResultRow> compareLines(const QStringList &left, const QStringList &right)
 {
-    const LineStore l = storeOf(left), r = storeOf(right);
     ProgressThrottle progress;
-    return *TextComparison::alignLines(l, r, commonEnds(l, r), progress);
+    return rowsOf(*TextComparison::compareStores(storeOf(left), storeOf(right), progress));
 }
 
 QStringList words(const char *text)
@@ -255,7 +262,7 @@ TEST(LineByLine, CommonEndsStopAtTheFirstDifferingLineEnd)
 }
 
 // Rows over the shared top and bottom are taken as equal without comparing their lines;
-// that must give the kinds a line by line comparison gives.
+// that must give the kinds that comparing every row gives.
 TEST(DocumentKinds, CommonEndsGiveTheKindsOfComparingEveryRow)
 {
     std::mt19937 rng(4104);
@@ -271,11 +278,9 @@ TEST(DocumentKinds, CommonEndsGiveTheKindsOfComparingEveryRow)
             right += (edit ? QByteArray(texts[pick(rng)]) : line) + (pick(rng) == 0 ? "\r\n" : "\n");
         }
         const LineStore l(left, 0, TextEncoding::Utf8), r(right, 0, TextEncoding::Utf8);
-        const CommonEnds ends = commonEnds(l, r);
         ProgressThrottle progress;
-        const std::vector<ResultRow> rows = *TextComparison::alignLines(l, r, ends, progress);
-        const DiffDocument fast = *DiffDocument::build(l, r, rows, ends, progress);
-        const DiffDocument slow = *DiffDocument::build(l, r, rows, CommonEnds(), progress);
+        const DiffDocument fast = *TextComparison::compareStores(l, r, progress);
+        const DiffDocument slow = *DiffDocument::build(l, r, rowsOf(fast), CommonEnds(), progress);
         SCOPED_TRACE(testing::Message() << "round " << round);
         ASSERT_EQ(fast.hasDifferences(), slow.hasDifferences());
         for (int64_t i = 0; i < fast.rowCount(); ++i)
