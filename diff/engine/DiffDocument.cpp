@@ -45,12 +45,13 @@ bool DiffDocument::pairsCommonLines(const ResultRow &row, const CommonEnds &ends
     return fromBottom < ends.bottom && m_stores[1].lineCount() - row.right == fromBottom;
 }
 
-bool DiffDocument::classifyRows(const CommonEnds &ends, ProgressThrottle &progress)
+bool DiffDocument::classifyRows(int64_t first, int64_t end, const CommonEnds &ends, ProgressThrottle &progress)
 {
-    for (size_t i = 0; i < m_kinds.size(); ++i) {
-        const ResultRow r = row(int64_t(i));
-        m_kinds[i] = pairsCommonLines(r, ends) ? RowKind::Equal : classifyRow(r);
-        m_hasDifferences = m_hasDifferences || m_kinds[i] != RowKind::Equal;
+    for (int64_t i = first; i < end; ++i) {
+        const ResultRow r = row(i);
+        const RowKind kind = pairsCommonLines(r, ends) ? RowKind::Equal : classifyRow(r);
+        m_kinds[size_t(i)] = kind;
+        m_hasDifferences = m_hasDifferences || kind != RowKind::Equal;
         if (progress.poll([&] { return QStringLiteral("Loading Lines %1 and %2").arg(r.left).arg(r.right); }))
             return false;
     }
@@ -65,7 +66,7 @@ std::optional<DiffDocument> DiffDocument::build(LineStore left, LineStore right,
     doc.m_stores[1] = std::move(right);
     doc.m_rows = std::move(rows);
     doc.m_kinds.resize(doc.m_rows.size());
-    if (!doc.classifyRows(ends, progress))
+    if (!doc.classifyRows(0, doc.rowCount(), ends, progress))
         return std::nullopt;
     return doc;
 }
@@ -74,11 +75,12 @@ std::optional<DiffDocument> DiffDocument::buildLineByLine(LineStore left, LineSt
                                                           ProgressThrottle &progress)
 {
     DiffDocument doc;
-    doc.m_kinds.resize(size_t(left.lineCount()));
+    doc.m_kinds.assign(size_t(left.lineCount()), RowKind::Equal);
     doc.m_stores[0] = std::move(left);
     doc.m_stores[1] = std::move(right);
     doc.m_lineByLine = true;
-    if (!doc.classifyRows(ends, progress))
+    // Rows over the shared top and bottom stay equal.
+    if (!doc.classifyRows(ends.top, doc.rowCount() - ends.bottom, ends, progress))
         return std::nullopt;
     return doc;
 }

@@ -52,7 +52,7 @@ public:
 private:
     RowKind classifyRow(const ResultRow &row) const;
     bool pairsCommonLines(const ResultRow &row, const CommonEnds &ends) const;
-    bool classifyRows(const CommonEnds &ends, ProgressThrottle &progress);
+    bool classifyRows(int64_t first, int64_t end, const CommonEnds &ends, ProgressThrottle &progress);
 
     LineStore m_stores[2];
     std::vector<ResultRow> m_rows;   // empty when paired line by line

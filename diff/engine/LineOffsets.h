@@ -13,6 +13,22 @@ public:
     // Empty, with room for count offsets, none of them above largest.
     LineOffsets(size_t count, int64_t largest);
 
+    // Exactly count offsets, none above largest, written by write(out) through a pointer
+    // to uint32_t or to int64_t.
+    template<typename Write>
+    static LineOffsets filled(size_t count, int64_t largest, Write &&write)
+    {
+        LineOffsets offsets(0, largest);
+        if (offsets.m_wide) {
+            offsets.m_wideOffsets.resize(count);
+            write(offsets.m_wideOffsets.data());
+        } else {
+            offsets.m_narrowOffsets.resize(count);
+            write(offsets.m_narrowOffsets.data());
+        }
+        return offsets;
+    }
+
     size_t size() const { return m_wide ? m_wideOffsets.size() : m_narrowOffsets.size(); }
     int64_t operator[](size_t i) const { return m_wide ? m_wideOffsets[i] : int64_t(m_narrowOffsets[i]); }
     int64_t back() const { return (*this)[size() - 1]; }

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace DV::Diff {
 
@@ -156,12 +157,19 @@ void LineStore::findLineStarts(qsizetype bodyStart)
     const char *data = m_data.constData();
     const qsizetype size = m_data.size();
     size_t ends = 0;
-    forEachLineEnd(data, bodyStart, size, [&](qsizetype) { ++ends; });
-    m_starts = LineOffsets(ends + 2, size);
-    m_starts.push_back(bodyStart);
-    forEachLineEnd(data, bodyStart, size, [&](qsizetype next) { m_starts.push_back(next); });
-    if (m_starts.back() < size)
-        m_starts.push_back(size);
+    qsizetype lastEnd = bodyStart;
+    forEachLineEnd(data, bodyStart, size, [&](qsizetype next) {
+        ++ends;
+        lastEnd = next;
+    });
+    const size_t count = 1 + ends + (lastEnd < size ? 1 : 0);
+    m_starts = LineOffsets::filled(count, size, [&](auto *out) {
+        using Offset = std::remove_pointer_t<decltype(out)>;
+        *out++ = Offset(bodyStart);
+        forEachLineEnd(data, bodyStart, size, [&](qsizetype next) { *out++ = Offset(next); });
+        if (lastEnd < size)
+            *out = Offset(size);
+    });
 }
 
 void LineStore::findLineStartsUtf16(qsizetype bodyStart, bool bigEndian)
