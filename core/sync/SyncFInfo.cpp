@@ -23,6 +23,8 @@ namespace {
 const QString SyncSource = QStringLiteral("Sync");
 const QString ProcessSyncSource = QStringLiteral("ProcessSync");
 const QString DefaultVersionExtensions = QStringLiteral("exe,dll,ocx,tlb");
+// The file-system error of a copy whose source is not there.
+constexpr uint32_t FileNotFound = 53;
 const QString CheckSyntax = QStringLiteral("\r\nCheck subfolder syntax or user permission.");
 
 DV::Error syncError(const QString &source, const QString &description)
@@ -328,12 +330,15 @@ void SyncFInfo::SyncRecord(DV::IFileInfo &record, const RecordPaths &paths)
     }
     if (!m_addFiles)
         return;
-    if (FileSystem::fileExists(paths.sourceFile)) {
+    try {
         FileSystem::copyFile(paths.sourceFile, paths.targetFile);
-        AddLogLine(QStringLiteral("Adding    : ") + paths.targetFile);
-    } else {
+    } catch (const DV::Error &error) {
+        if (error.number() != FileNotFound || FileSystem::fileExists(paths.sourceFile))
+            throw;
         AddLogLine(QStringLiteral("Missing   : ") + record.RelativeName() + QStringLiteral(" Source file not fond"));
+        return;
     }
+    AddLogLine(QStringLiteral("Adding    : ") + paths.targetFile);
 }
 
 void SyncFInfo::ReplaceTarget(DV::IFileInfo &record, const RecordPaths &paths)
