@@ -41,6 +41,14 @@ public:
             m_narrowOffsets.push_back(uint32_t(offset));
     }
 
+    void pop_back()
+    {
+        if (m_wide)
+            m_wideOffsets.pop_back();
+        else
+            m_narrowOffsets.pop_back();
+    }
+
 private:
     bool m_wide = false;
     std::vector<uint32_t> m_narrowOffsets{0};

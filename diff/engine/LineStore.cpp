@@ -71,13 +71,13 @@ uint64_t withoutFirstMark(uint64_t bits)
         return bits & ~(uint64_t(0x80) << (56 - 8 * firstMarkedByte(bits)));
 }
 
-// Calls onLineEnd with the offset after each line end in [from, size).
+// Calls onLineEnd with the offset after each line end in [from, size); LF only ends a
+// line when the bytes hold no CR.
 template<typename OnLineEnd>
-void forEachLineEnd(const char *data, qsizetype from, qsizetype size, OnLineEnd &&onLineEnd)
+void forEachLineEnd(const char *data, qsizetype from, qsizetype size, bool lineFeedsOnly, OnLineEnd &&onLineEnd)
 {
     qsizetype i = from;
-    if (!std::memchr(data + i, '\r', size_t(size - i))) {
-        // Only LF ends a line: look at eight bytes at a time.
+    if (lineFeedsOnly) {
         for (; i + 8 <= size; i += 8) {
             for (uint64_t bits = lineFeedBits(data + i); bits; bits = withoutFirstMark(bits))
                 onLineEnd(i + firstMarkedByte(bits) + 1);
@@ -98,6 +98,18 @@ void forEachLineEnd(const char *data, qsizetype from, qsizetype size, OnLineEnd 
             onLineEnd(i);
         }
     }
+}
+
+size_t countLineFeeds(const char *data, qsizetype from, qsizetype size)
+{
+    size_t count = 0;
+    qsizetype i = from;
+    // Each marked byte has only its top bit set: adding up the bytes counts them.
+    for (; i + 8 <= size; i += 8)
+        count += size_t(((lineFeedBits(data + i) >> 7) * 0x0101010101010101ull) >> 56);
+    for (; i < size; ++i)
+        count += data[i] == '\n';
+    return count;
 }
 
 // Length of the common start of a and b, compared a page at a time first.
@@ -156,20 +168,21 @@ void LineStore::findLineStarts(qsizetype bodyStart)
 {
     const char *data = m_data.constData();
     const qsizetype size = m_data.size();
+    const bool lineFeedsOnly = !std::memchr(data + bodyStart, '\r', size_t(size - bodyStart));
     size_t ends = 0;
-    qsizetype lastEnd = bodyStart;
-    forEachLineEnd(data, bodyStart, size, [&](qsizetype next) {
-        ++ends;
-        lastEnd = next;
-    });
-    const size_t count = 1 + ends + (lastEnd < size ? 1 : 0);
-    m_starts = LineOffsets::filled(count, size, [&](auto *out) {
+    if (lineFeedsOnly)
+        ends = countLineFeeds(data, bodyStart, size);
+    else
+        forEachLineEnd(data, bodyStart, size, false, [&](qsizetype) { ++ends; });
+    m_starts = LineOffsets::filled(ends + 2, size, [&](auto *out) {
         using Offset = std::remove_pointer_t<decltype(out)>;
         *out++ = Offset(bodyStart);
-        forEachLineEnd(data, bodyStart, size, [&](qsizetype next) { *out++ = Offset(next); });
-        if (lastEnd < size)
-            *out = Offset(size);
+        forEachLineEnd(data, bodyStart, size, lineFeedsOnly, [&](qsizetype next) { *out++ = Offset(next); });
+        *out = Offset(size);
     });
+    // The last slot holds the end of a last line without a line end, if there is one.
+    if (m_starts[ends] == size)
+        m_starts.pop_back();
 }
 
 void LineStore::findLineStartsUtf16(qsizetype bodyStart, bool bigEndian)
