@@ -3,6 +3,7 @@
 #include "DVError.h"
 
 #include <cstring>
+#include <future>
 
 namespace DV::Diff {
 
@@ -180,8 +181,10 @@ FilePairLoader::Outcome FilePairLoader::AnalyzeFiles(ProgressThrottle &progress)
         return compareBinary(progress);
     for (Side &side : m_sides)
         side.file.close();
-    m_stores[0] = makeStore(m_sides[0]);
+    // The two files are split into lines side by side.
+    std::future<LineStore> left = std::async(std::launch::async, [this] { return makeStore(m_sides[0]); });
     m_stores[1] = makeStore(m_sides[1]);
+    m_stores[0] = left.get();
     return Outcome::Text;
 }
 
