@@ -7,7 +7,6 @@
 
 #include "DVError.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -165,8 +164,10 @@ int align(const QString &leftPath, const QString &rightPath)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // No application object: the comparison needs none, and the timing should not pay for one.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     if (args.size() == 6 && args[1] == "generate")
         return generate(args[2], args[3].toLongLong(), args[4], args[5]);
     if (args.size() == 4 && args[1] == "align")
