@@ -4,7 +4,8 @@
 #   (b) sync again with nothing to do    against rsync -a with nothing to do
 #   (c) snapshot save and load           against find printing the same fields
 #   (d) snapshot with its zip            against zip -r
-#   bench/sync/run.sh [--full]     (20,000 files; --full: 100,000)
+#   bench/sync/run.sh [--full]     (40,000 files; --full: 100,000)
+# The quick steps (b) and (c) count the fastest of three runs of each side.
 # Prints: BENCH <name> ours=<s> <peer>=<s> ratio=<ours/peer> rss_mb=<peak MB>
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -12,7 +13,7 @@ root="$(cd "$here/../.." && pwd)"
 build="${DV_BUILD_DIR:-$root/build}"
 bench="$build/bin/dvsync_bench"
 
-files=20000
+files=40000
 [ "${1:-}" = "--full" ] && files=100000
 
 if [ ! -x "$bench" ] || [ ! -e "$build/bin/libdvcore.so" ]; then
@@ -28,9 +29,11 @@ echo "sync: generating a tree of $files files in $work" >&2
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-# Wall seconds of a command, output discarded.
+# Wall seconds of a command, output discarded; written data is flushed first so that
+# no run pays for the write-back of another.
 timed() {
     local start end
+    sync
     start=$(now)
     "$@" >/dev/null 2>&1
     end=$(now)
@@ -39,10 +42,20 @@ timed() {
 # Wall seconds and peak memory of one of our commands: "<seconds> <MB>".
 ours() {
     local start end out
+    sync
     start=$(now)
     out=$("$bench" "$@")
     end=$(now)
     echo "$(elapsed "$start" "$end") ${out##*rss_mb=}"
+}
+# The fastest of three runs, for the quick steps: "<seconds>" or "<seconds> <MB>".
+best3() {
+    local best="" t
+    for _ in 1 2 3; do
+        t=$("$@")
+        if [ -z "$best" ] || awk -v a="${t%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+    done
+    echo "$best"
 }
 report() { # name "ours-seconds MB" peer-name peer-seconds
     local s=${2% *} mb=${2#* }
@@ -58,14 +71,14 @@ sync_s=$(ours sync "$work/src" "$work/dst")
 report sync_empty_target "$sync_s" cp_a "$cp_s"
 report sync_empty_target "$sync_s" rsync_a "$rsync_s"
 
-rsync_s=$(timed rsync -a "$work/src/" "$work/rsync/")
-sync_s=$(ours sync "$work/src" "$work/dst")
+rsync_s=$(best3 timed rsync -a "$work/src/" "$work/rsync/")
+sync_s=$(best3 ours sync "$work/src" "$work/dst")
 report sync_nothing_to_do "$sync_s" rsync_a "$rsync_s"
 
-find_s=$(timed sh -c 'find "$1" -type f -printf "%h\t%f\t%s\t%TD %TT\t%m\n" > "$2"' sh "$work/src" "$work/find.txt")
-save_s=$(ours save "$work/src" "$work/src.snp")
+find_s=$(best3 timed sh -c 'find "$1" -type f -printf "%h\t%f\t%s\t%TD %TT\t%m\n" > "$2"' sh "$work/src" "$work/find.txt")
+save_s=$(best3 ours save "$work/src" "$work/src.snp")
 report snapshot_save "$save_s" find "$find_s"
-load_s=$(ours load "$work/src.snp")
+load_s=$(best3 ours load "$work/src.snp")
 report snapshot_load "$load_s" find "$find_s"
 
 zip_s=$(timed sh -c 'cd "$1" && zip -q -r -6 "$2" .' sh "$work/src" "$work/peer.zip")

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ZipArchive;
 
@@ -40,8 +42,6 @@ public:
     QString SourceRoot() const override;
     void SetObjRef(DV::ICallBack *objCB) override { m_callBack = objCB; }
     void ReleaseObjRef() override { m_callBack.reset(); }
-
-    QString VersionExtensions() const { return m_versionExtensions; }
 
 private:
     // Where one source record goes.
