@@ -41,12 +41,12 @@ public:
             m_narrowOffsets.push_back(uint32_t(offset));
     }
 
-    void pop_back()
+    void resize(size_t count)
     {
         if (m_wide)
-            m_wideOffsets.pop_back();
+            m_wideOffsets.resize(count);
         else
-            m_narrowOffsets.pop_back();
+            m_narrowOffsets.resize(count);
     }
 
 private:

@@ -68,26 +68,14 @@ uint64_t withoutFirstMark(uint64_t bits)
     if constexpr (std::endian::native == std::endian::little)
         return bits & (bits - 1);
     else
-        return bits & ~(uint64_t(0x80) << (56 - 8 * firstMarkedByte(bits)));
+        return bits == 0 ? 0 : bits & ~(uint64_t(0x80) << (56 - 8 * firstMarkedByte(bits)));
 }
 
-// Calls onLineEnd with the offset after each line end in [from, size); LF only ends a
-// line when the bytes hold no CR.
+// Calls onLineEnd with the offset after each line end (LF, CR LF, a lone CR) in [from, size).
 template<typename OnLineEnd>
-void forEachLineEnd(const char *data, qsizetype from, qsizetype size, bool lineFeedsOnly, OnLineEnd &&onLineEnd)
+void forEachLineEnd(const char *data, qsizetype from, qsizetype size, OnLineEnd &&onLineEnd)
 {
     qsizetype i = from;
-    if (lineFeedsOnly) {
-        for (; i + 8 <= size; i += 8) {
-            for (uint64_t bits = lineFeedBits(data + i); bits; bits = withoutFirstMark(bits))
-                onLineEnd(i + firstMarkedByte(bits) + 1);
-        }
-        for (; i < size; ++i) {
-            if (data[i] == '\n')
-                onLineEnd(i + 1);
-        }
-        return;
-    }
     while (i < size) {
         const char c = data[i++];
         if (c == '\r') {
@@ -164,6 +152,33 @@ LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding
         findLineStarts(bodyStart);
 }
 
+// Writes the offset after every LF in [from, size) to out, two slots of slack past the
+// last one needed; returns the end of what was written.
+template<typename Offset>
+Offset *writeLineFeedEnds(const char *data, qsizetype from, qsizetype size, Offset *out)
+{
+    qsizetype i = from;
+    for (; i + 8 <= size; i += 8) {
+        // Most words end no line or one: two slots are written whatever the count, so that
+        // the loop does not branch on it.
+        uint64_t bits = lineFeedBits(data + i);
+        const int marks = int(((bits >> 7) * 0x0101010101010101ull) >> 56);
+        out[0] = Offset(i + firstMarkedByte(bits) + 1);
+        bits = withoutFirstMark(bits);
+        out[1] = Offset(i + firstMarkedByte(bits) + 1);
+        for (int m = 2; m < marks; ++m) {
+            bits = withoutFirstMark(bits);
+            out[m] = Offset(i + firstMarkedByte(bits) + 1);
+        }
+        out += marks;
+    }
+    for (; i < size; ++i) {
+        if (data[i] == '\n')
+            *out++ = Offset(i + 1);
+    }
+    return out;
+}
+
 void LineStore::findLineStarts(qsizetype bodyStart)
 {
     const char *data = m_data.constData();
@@ -173,16 +188,22 @@ void LineStore::findLineStarts(qsizetype bodyStart)
     if (lineFeedsOnly)
         ends = countLineFeeds(data, bodyStart, size);
     else
-        forEachLineEnd(data, bodyStart, size, false, [&](qsizetype) { ++ends; });
-    m_starts = LineOffsets::filled(ends + 2, size, [&](auto *out) {
+        forEachLineEnd(data, bodyStart, size, [&](qsizetype) { ++ends; });
+    size_t count = 0;
+    m_starts = LineOffsets::filled(ends + 4, size, [&](auto *out) {
         using Offset = std::remove_pointer_t<decltype(out)>;
+        Offset *const first = out;
         *out++ = Offset(bodyStart);
-        forEachLineEnd(data, bodyStart, size, lineFeedsOnly, [&](qsizetype next) { *out++ = Offset(next); });
-        *out = Offset(size);
+        if (lineFeedsOnly)
+            out = writeLineFeedEnds(data, bodyStart, size, out);
+        else
+            forEachLineEnd(data, bodyStart, size, [&](qsizetype next) { *out++ = Offset(next); });
+        // A last line without a line end.
+        if (out[-1] < Offset(size))
+            *out++ = Offset(size);
+        count = size_t(out - first);
     });
-    // The last slot holds the end of a last line without a line end, if there is one.
-    if (m_starts[ends] == size)
-        m_starts.pop_back();
+    m_starts.resize(count);
 }
 
 void LineStore::findLineStartsUtf16(qsizetype bodyStart, bool bigEndian)
