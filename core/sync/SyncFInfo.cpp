@@ -200,6 +200,10 @@ void SyncFInfo::ProcessSync()
                 throw syncError(ProcessSyncSource,
                                 QStringLiteral("Unable to locate Snapshot's zip file.  The *.zip file must be in the "
                                                "same directory with the same base name as the Snapshot."));
+            const QString rootBelowDrive = CoreHelpers::RebaseWithoutDrive(QString(), m_source->Root());
+            if (!rootBelowDrive.isEmpty() && !ContainedPath::isContained(rootBelowDrive))
+                throw syncError(ProcessSyncSource, QStringLiteral("The snapshot's root '%1' leads outside the extraction folder.")
+                                                       .arg(m_source->Root()));
             extractionFolder = DV::Platform::TempFolders::scratchFolder() + QStringLiteral("/DVExtract");
             archive = std::make_unique<ZipArchive>();
             archive->SetZipName(zipPath);

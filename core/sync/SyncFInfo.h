@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DVObject.h"
+#include "FileSystem.h"
 #include "ISyncInfo.h"
+#include "TargetFolderReader.h"
 
 #include <QStringList>
 
@@ -10,9 +12,6 @@
 #include <vector>
 
 class ZipArchive;
-
-#include "FileSystem.h"
-#include "TargetFolderReader.h"
 
 // One synchronisation of a side collection onto a target folder: adds missing folders and
 // files, replaces out-of-date files (optionally only older ones), backs up what it replaces

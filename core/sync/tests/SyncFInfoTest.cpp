@@ -512,6 +512,27 @@ TEST_F(SyncTest, SnapshotSourceWithoutItsZipFails)
     }
 }
 
+TEST_F(SyncTest, SnapshotRootLeadingOutsideTheExtractionFolderIsRefused)
+{
+    const QString snapshot = m_dir.path() + QStringLiteral("/s.snp");
+    QFile file(snapshot);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Snp.GUID]{979E01D4-9469-11d6-84CD-0020358F9E47}\r\n[App.Major]2\r\n[App.Minor]0\r\n"
+               "[SavedOn]1/1/2020\r\n=\r\n[Snp.Root]/../../etc\r\n[Snp.Recurs]True\r\n[Snp.Levels]0\r\n"
+               "[Snp.Filter]\r\n[Snp.FileCount]1\r\n[Snp.FileAttribs]ARHS\r\n=\r\n"
+               "\tpasswd\t\tText\t1\t1/1/2020\t\t32\r\n");
+    file.close();
+    writeFile(m_dir.path() + QStringLiteral("/s.zip"), "not read");
+    try {
+        sync({}, scan(snapshot).get());
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.source(), QStringLiteral("ProcessSync"));
+        EXPECT_EQ(error.description(), QStringLiteral("The snapshot's root '/../../etc' leads outside the extraction folder."));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dst(QStringLiteral("passwd"))));
+}
+
 TEST_F(SyncTest, SnapshotZipLackingAnEntryBehavesLikeADeletedSource)
 {
     makeSource();
