@@ -2,6 +2,7 @@
 
 #include "DVError.h"
 
+#include <chrono>
 #include <cstring>
 #include <future>
 
@@ -145,12 +146,11 @@ bool FilePairLoader::readBlock(int index)
     return holdsNul(QByteArrayView(side.data.constData() + from, side.done - from), side.encoding);
 }
 
-int FilePairLoader::percentDone() const
+int FilePairLoader::percentOf(qint64 done, qint64 total)
 {
-    const qint64 total = m_sides[0].size + m_sides[1].size;
     if (total <= 0)
         return 100;
-    return int(((m_sides[0].done + m_sides[1].done) * 100 + total / 2) / total);
+    return int((done * 100 + total / 2) / total);
 }
 
 LineStore FilePairLoader::makeStore(Side &side) const
@@ -162,21 +162,54 @@ LineStore FilePairLoader::makeStore(Side &side) const
     return store;
 }
 
+bool FilePairLoader::readAll(int index, std::atomic<bool> &stop)
+{
+    Side &side = m_sides[index];
+    try {
+        while (!stop && side.done < side.size) {
+            if (readBlock(index)) {
+                stop = true;
+                return true;
+            }
+            side.shownDone = side.done;
+        }
+    } catch (...) {
+        stop = true;
+        throw;
+    }
+    return false;
+}
+
+// The left file is read on a second thread while this one reads the right file and
+// reports progress; a NUL character or a cancel request stops both.
 FilePairLoader::Outcome FilePairLoader::AnalyzeFiles(ProgressThrottle &progress)
 {
     open(0);
     open(1);
-    bool binary = false;
-    while (m_sides[0].done < m_sides[0].size || m_sides[1].done < m_sides[1].size) {
-        if (progress.pollPercent(percentDone()))
-            return Outcome::Canceled;
-        const bool leftNul = readBlock(0);
-        const bool rightNul = readBlock(1);
-        if (leftNul || rightNul) {
-            binary = true;
-            break;
+    const qint64 total = m_sides[0].size + m_sides[1].size;
+    std::atomic<bool> stop = false;
+    std::future<bool> leftNul = std::async(std::launch::async, [&] { return readAll(0, stop); });
+    bool rightNul = false;
+    try {
+        Side &right = m_sides[1];
+        while (!stop && right.done < right.size) {
+            if (progress.pollPercent(percentOf(m_sides[0].shownDone + right.done, total)))
+                stop = true;
+            else if (readBlock(1))
+                rightNul = stop = true;
         }
+        while (leftNul.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            if (progress.pollPercent(percentOf(m_sides[0].shownDone + right.done, total)))
+                stop = true;
+        }
+    } catch (...) {
+        stop = true;
+        leftNul.wait();
+        throw;
     }
+    const bool binary = leftNul.get() || rightNul;
+    if (progress.isCanceled())
+        return Outcome::Canceled;
     if (binary)
         return compareBinary(progress);
     for (Side &side : m_sides)
@@ -204,7 +237,7 @@ FilePairLoader::Outcome FilePairLoader::compareBinary(ProgressThrottle &progress
     }
     left.done = right.done = 0;
     while (left.done < left.size) {
-        if (progress.pollPercent(percentDone()))
+        if (progress.pollPercent(percentOf(left.done + right.done, left.size + right.size)))
             return Outcome::Canceled;
         const qint64 want = std::min(BlockSize, left.size - left.done);
         const qint64 gotA = left.file.read(a.data(), want);

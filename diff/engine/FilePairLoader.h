@@ -5,9 +5,11 @@
 
 #include <QFile>
 
+#include <atomic>
+
 namespace DV::Diff {
 
-// Reads both files of a comparison in step, in blocks, and tells text from binary.
+// Reads both files of a comparison side by side, in blocks, and tells text from binary.
 //
 // A file is binary when it holds a NUL character. Text is UTF-8, or Windows-1252 when it
 // is not valid UTF-8; a UTF-8 or UTF-16 byte-order mark is honoured and dropped. A binary
@@ -39,13 +41,16 @@ private:
         TextEncoding encoding = TextEncoding::Utf8;
         qsizetype bodyStart = 0;
         bool hasMark = false;
+        std::atomic<qint64> shownDone = 0;   // done, for the progress of a side read on another thread
     };
 
     void open(int side);
     bool readBlock(int side);   // true when the block holds a NUL character
+    // Reads the rest of the file until stop is set; true (and stop set) on a NUL character.
+    bool readAll(int side, std::atomic<bool> &stop);
     Outcome compareBinary(ProgressThrottle &progress);
     LineStore makeStore(Side &side) const;
-    int percentDone() const;
+    static int percentOf(qint64 done, qint64 total);
 
     QString m_paths[2];
     Side m_sides[2];
