@@ -118,6 +118,11 @@ bool SnapshotWriter::appendRecord(QByteArray &out, const FInfo &record)
 
 bool SnapshotWriter::writeFile(const QString &path, bool zip, int16_t level)
 {
+    // A header value with a line break would end its line early: the file would not load.
+    for (const QString &value : {m_records.Root(), m_records.Filter(), m_records.FileAttribs()}) {
+        if (value.contains(u'\r') || value.contains(u'\n'))
+            throw DV::Error(DV::ErrBase, SaveSource, QStringLiteral("A line break cannot be saved in a snapshot: ") + value);
+    }
     std::optional<ZipArchive> archive;
     if (zip) {
         archive.emplace();

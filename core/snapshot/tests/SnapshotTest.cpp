@@ -540,6 +540,22 @@ TEST_F(SnapshotTest, NameWithTabOrLineBreakIsLeftOutAndTheFileStillLoads)
     EXPECT_EQ(keysOf(*loaded), QStringList(QStringLiteral(" good.txt")));
 }
 
+TEST_F(SnapshotTest, RootWithALineBreakIsRefusedAndKeepsTheOldSnapshot)
+{
+    writeFile(path(QStringLiteral("two\nlines/a.txt")), "a");
+    writeFile(path(QStringLiteral("n.snp")), "old");
+    DV::Ptr<DV::IFileInfos> infos = newInfos();
+    infos->GetInfo(path(QStringLiteral("two\nlines")));
+    try {
+        infos->SaveSnapshot(path(QStringLiteral("n.snp")), false, 0);
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_TRUE(error.description().startsWith(
+            QStringLiteral("Unable to save snp File.\r\nA line break cannot be saved in a snapshot: ")));
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("n.snp"))), "old");
+}
+
 QStringList zipEntries(const QString &zipPath)
 {
     QStringList names;
