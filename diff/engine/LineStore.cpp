@@ -123,6 +123,21 @@ qsizetype commonSuffixBytes(const char *aEnd, const char *bEnd, qsizetype size)
     return i;
 }
 
+// How many k from 0 on satisfy holds(k), below limit; holds is true up to some k, then false.
+template<typename Holds>
+int64_t countWhile(int64_t limit, Holds &&holds)
+{
+    int64_t low = 0, high = limit;
+    while (low < high) {
+        const int64_t mid = low + (high - low) / 2;
+        if (holds(mid))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
 } // namespace
 
 CommonEnds commonEnds(const LineStore &left, const LineStore &right)
@@ -254,35 +269,38 @@ QByteArrayView LineStore::rawLine(int64_t n) const
     return QByteArrayView(data + begin, end - begin);
 }
 
+// Lines ending inside the equal bytes are split alike on both sides, since a line end
+// depends only on the bytes around it; only the last one may depend on the first
+// differing byte, so it alone is checked. Counted by binary search.
 int64_t LineStore::commonLeadingLines(const LineStore &other) const
 {
     const qsizetype body = bodyStart(), otherBody = other.bodyStart();
     const qsizetype same = commonPrefixBytes(m_data.constData() + body, other.m_data.constData() + otherBody,
                                              std::min(m_data.size() - body, other.m_data.size() - otherBody));
-    const int64_t limit = std::min(lineCount(), other.lineCount());
-    int64_t n = 0;
-    while (n < limit) {
-        const int64_t end = m_starts[size_t(n + 1)] - body;
-        if (end > same || end != other.m_starts[size_t(n + 1)] - otherBody)
-            break;
-        ++n;
-    }
+    int64_t n = countWhile(std::min(lineCount(), other.lineCount()),
+                           [&](int64_t k) { return m_starts[size_t(k + 1)] - body <= same; });
+    if (n > 0 && m_starts[size_t(n)] - body != other.m_starts[size_t(n)] - otherBody)
+        --n;
     return n;
 }
 
+// The same from the end; UTF-16 units line up from the end only when both bodies are
+// equally odd or even.
 int64_t LineStore::commonTrailingLines(const LineStore &other, int64_t limit) const
 {
     const qsizetype size = m_data.size(), otherSize = other.m_data.size();
+    const bool wide = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
+    if (wide && (size - bodyStart()) % 2 != (otherSize - other.bodyStart()) % 2)
+        return 0;
     const qsizetype same = commonSuffixBytes(m_data.constData() + size, other.m_data.constData() + otherSize,
                                              std::min(size - bodyStart(), otherSize - other.bodyStart()));
-    limit = std::min({limit, lineCount(), other.lineCount()});
-    int64_t n = 0;
-    while (n < limit) {
-        const int64_t tail = size - m_starts[size_t(lineCount() - n - 1)];
-        if (tail > same || tail != otherSize - other.m_starts[size_t(other.lineCount() - n - 1)])
-            break;
-        ++n;
-    }
+    const auto tail = [](const LineStore &store, int64_t k) {
+        return store.m_data.size() - store.m_starts[size_t(store.lineCount() - k - 1)];
+    };
+    int64_t n = countWhile(std::min({limit, lineCount(), other.lineCount()}),
+                           [&](int64_t k) { return tail(*this, k) <= same; });
+    if (n > 0 && tail(*this, n - 1) != tail(other, n - 1))
+        --n;
     return n;
 }
 
