@@ -13,8 +13,8 @@ public:
     // Empty, with room for count offsets, none of them above largest.
     LineOffsets(size_t count, int64_t largest);
 
-    // Exactly count offsets, none above largest, written by write(out) through a pointer
-    // to uint32_t or to int64_t.
+    // count offsets, none above largest, written by write(out) through a pointer to
+    // uint32_t or to int64_t; resize then drops the slots left unwritten.
     template<typename Write>
     static LineOffsets filled(size_t count, int64_t largest, Write &&write)
     {

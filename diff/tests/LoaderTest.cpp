@@ -1,4 +1,5 @@
 #include "FilePairLoader.h"
+#include "LineOffsets.h"
 #include "TextComparison.h"
 
 #include "DVError.h"
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 using namespace DV::Diff;
 
@@ -157,6 +160,24 @@ TEST(LoaderErrors, MissingFileOrFolderIsAnErrorNamingThePath)
                 EXPECT_TRUE(e.description().contains(bad)) << e.description().toStdString();
             }
         }
+    }
+}
+
+TEST(LineOffsetsWidth, KeepsOffsetsBeyondFourGiB)
+{
+    for (const int64_t largest : {int64_t(100), int64_t(5) << 30}) {
+        LineOffsets offsets = LineOffsets::filled(4, largest, [&](auto *out) {
+            using Offset = std::remove_pointer_t<decltype(out)>;
+            out[0] = 0;
+            out[1] = Offset(largest / 2);
+            out[2] = Offset(largest);
+        });
+        offsets.resize(3);
+        ASSERT_EQ(offsets.size(), 3u);
+        EXPECT_EQ(offsets[1], largest / 2);
+        EXPECT_EQ(offsets.back(), largest);
+        offsets.push_back(largest + 1);
+        EXPECT_EQ(offsets[3], largest + 1);
     }
 }
 
