@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridModel.h"
+#include "GridPrintLayout.h"
 
 #include <QWidget>
 
@@ -53,6 +54,9 @@ public:
 
     // Prints the visible columns of the head and body rows; gives the number of pages.
     int print(QPrinter *printer, const QString &title = {}) const;
+    // What the next printouts show around and of the cells.
+    void setPrintLayout(const GridPrintLayout &layout) { m_printLayout = layout; }
+    const GridPrintLayout &printLayout() const { return m_printLayout; }
 
 signals:
     void headerClicked(int column);
@@ -74,6 +78,7 @@ private:
     QTableView *m_body;
     QWidget *m_headSpacer;
     GridDelegate *m_delegate;
+    GridPrintLayout m_printLayout;
 };
 
 } // namespace DV

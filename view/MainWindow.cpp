@@ -7,8 +7,10 @@
 #include "FileSystem.h"
 #include "GridView.h"
 #include "IniRunner.h"
+#include "MenuCommands.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
+#include "PathBarCommands.h"
 #include "Pictures.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
@@ -63,6 +65,8 @@ MainWindow::MainWindow()
     CreateControls();
     m_grid = std::make_unique<ResultGrid>(m_gridView);
     m_compare = std::make_unique<CompareRunner>(*this);
+    m_pathCommands = std::make_unique<PathBarCommands>(*this);
+    m_menuCommands = std::make_unique<MenuCommands>(*this);
     m_eventsTimer.start();
 }
 
@@ -128,7 +132,7 @@ void MainWindow::CreateMenus()
                         QKeySequence(Qt::CTRL | Qt::Key_D)),
             &QAction::triggered, this, [this] { m_compare->CompareDirectories(); });
     addMenuItem(action, QStringLiteral("mnuActSync"), QStringLiteral("&Synchronize..."));
-    QMenu *list = action->addMenu(QStringLiteral("Create &File List"));
+    QMenu *list = addSubMenu(action, QStringLiteral("mnuActList"), QStringLiteral("Create &File List"));
     addMenuItem(list, QStringLiteral("mnuActListFull"), QStringLiteral("&Full Path..."));
     addMenuItem(list, QStringLiteral("mnuActListRel"), QStringLiteral("&Relative..."));
     action->addSeparator();
@@ -136,7 +140,7 @@ void MainWindow::CreateMenus()
     connect(addMenuItem(action, QStringLiteral("mnuActIniRun"), QStringLiteral("&Run Action INI...")),
             &QAction::triggered, this, [this] { IniRunner::runIniFromMenu(*this); });
     action->addSeparator();
-    QMenu *copy = action->addMenu(QStringLiteral("Copy &Marked Files"));
+    QMenu *copy = addSubMenu(action, QStringLiteral("mnuActCpyFiles"), QStringLiteral("Copy &Marked Files"));
     addMenuItem(copy, QStringLiteral("mnuActCpyLft"), QStringLiteral(">> &Left to Right >>"));
     addMenuItem(copy, QStringLiteral("mnuActCpyRgt"), QStringLiteral("<< &Right to Left <<"));
     addMenuItem(action, QStringLiteral("mnuActCompFile"), QStringLiteral("Compa&re File..."));
@@ -149,10 +153,10 @@ void MainWindow::CreateMenus()
             &QWidget::close);
 
     QMenu *edit = addMenu(QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
-    QMenu *open = edit->addMenu(QStringLiteral("&Open"));
+    QMenu *open = addSubMenu(edit, QStringLiteral("mnuEdOpen"), QStringLiteral("&Open"));
     addMenuItem(open, QStringLiteral("mnuEdOpenLft"), QStringLiteral("&Left Side"));
     addMenuItem(open, QStringLiteral("mnuEdOpenRgt"), QStringLiteral("&Right Side"));
-    QMenu *openText = edit->addMenu(QStringLiteral("Open w/Text &Viewer"));
+    QMenu *openText = addSubMenu(edit, QStringLiteral("mnuEdOpenTxt"), QStringLiteral("Open w/Text &Viewer"));
     addMenuItem(openText, QStringLiteral("mnuEdOpenTxtLft"), QStringLiteral("&Left Side"));
     addMenuItem(openText, QStringLiteral("mnuEdOpenTxtRgt"), QStringLiteral("&Right Side"));
     edit->addSeparator();
@@ -165,7 +169,7 @@ void MainWindow::CreateMenus()
     edit->addSeparator();
     addMenuItem(edit, QStringLiteral("mnuEdRefresh"), QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5));
     addMenuItem(edit, QStringLiteral("mnuEdSwap"), QStringLiteral("&Swap Sides"));
-    QMenu *props = edit->addMenu(QStringLiteral("Proper&ties"));
+    QMenu *props = addSubMenu(edit, QStringLiteral("mnuEdProps"), QStringLiteral("Proper&ties"));
     addMenuItem(props, QStringLiteral("mnuEdPropLft"), QStringLiteral("&Left Side"));
     addMenuItem(props, QStringLiteral("mnuEdPropRgt"), QStringLiteral("&Right Side"));
 
@@ -173,8 +177,7 @@ void MainWindow::CreateMenus()
         const QString p = side ? QStringLiteral("mnuRgt") : QStringLiteral("mnuLft");
         QMenu *menu = addMenu(side ? QStringLiteral("mnuRight") : QStringLiteral("mnuLeft"),
                               side ? QStringLiteral("&Right Side") : QStringLiteral("&Left Side"));
-        connect(addMenuItem(menu, p + QStringLiteral("Folder"), QStringLiteral("Browse for &Folder")), &QAction::triggered,
-                this, [this, side] { BrowseFolder(side); });
+        addMenuItem(menu, p + QStringLiteral("Folder"), QStringLiteral("Browse for &Folder"));
         addMenuItem(menu, p + QStringLiteral("Snapshot"), QStringLiteral("Browse for &Snapshot"));
         menu->addSeparator();
         addMenuItem(menu, p + QStringLiteral("Save"), QStringLiteral("Sa&ve Snapshot"));
@@ -213,6 +216,48 @@ void MainWindow::CreateMenus()
     addMenuItem(help, QStringLiteral("mnuHlpFeedback"), QStringLiteral("&Send Feedback..."));
     help->addSeparator();
     addMenuItem(help, QStringLiteral("mnuHlpAbout"), QStringLiteral("&About %1"));
+
+    CreateContextMenu();
+}
+
+QMenu *MainWindow::addSubMenu(QMenu *menu, const QString &name, const QString &caption)
+{
+    QMenu *sub = menu->addMenu(caption);
+    sub->setObjectName(name);
+    m_actions.insert(name, sub->menuAction());
+    return sub;
+}
+
+void MainWindow::CreateContextMenu()
+{
+    m_ctxMenu = new QMenu(QStringLiteral("Ctx Mnu"), this);
+    m_ctxMenu->setObjectName(QStringLiteral("mnuCtx"));
+    QMenu *ctx = m_ctxMenu;
+    addMenuItem(ctx, QStringLiteral("mnuCtxCopyText"), QStringLiteral("Copy &Text"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    ctx->addSeparator();
+    QMenu *open = addSubMenu(ctx, QStringLiteral("mnuCtxOpen"), QStringLiteral("&Open"));
+    addMenuItem(open, QStringLiteral("mnuCtxOpenLeft"), QStringLiteral("&Left Side"));
+    addMenuItem(open, QStringLiteral("mnuCtxOpenRight"), QStringLiteral("&Right Side"));
+    QMenu *view = addSubMenu(ctx, QStringLiteral("mnuCtxView"), QStringLiteral("Open w/Text &Viewer"));
+    addMenuItem(view, QStringLiteral("mnuCtxViewLeft"), QStringLiteral("&Left Side"));
+    addMenuItem(view, QStringLiteral("mnuCtxViewRight"), QStringLiteral("&Right Side"));
+    ctx->addSeparator();
+    addMenuItem(ctx, QStringLiteral("mnuCtxComp"), QStringLiteral("&Compare File..."));
+    ctx->addSeparator();
+    addMenuItem(ctx, QStringLiteral("mnuCtxMark"), QStringLiteral("&Mark File(s)"));
+    addMenuItem(ctx, QStringLiteral("mnuCtxUnmark"), QStringLiteral("&Unmark File(s)"));
+    ctx->addSeparator();
+    QMenu *copy = addSubMenu(ctx, QStringLiteral("mnuCtxCpyFiles"), QStringLiteral("Copy Marked &Files"));
+    addMenuItem(copy, QStringLiteral("mnuCtxCpyLft"), QStringLiteral(">> &Left to Right >>"));
+    addMenuItem(copy, QStringLiteral("mnuCtxCpyRgt"), QStringLiteral("<< &Right to Left <<"));
+    ctx->addSeparator();
+    QMenu *props = addSubMenu(ctx, QStringLiteral("mnuCtxProps"), QStringLiteral("&Properties"));
+    addMenuItem(props, QStringLiteral("mnuCtxPropLft"), QStringLiteral("&Left Side"));
+    addMenuItem(props, QStringLiteral("mnuCtxPropRgt"), QStringLiteral("&Right Side"));
+    for (const char *name : {"mnuCtxOpen", "mnuCtxOpenLeft", "mnuCtxOpenRight", "mnuCtxView", "mnuCtxViewLeft",
+                             "mnuCtxViewRight", "mnuCtxComp", "mnuCtxMark", "mnuCtxUnmark", "mnuCtxCpyFiles",
+                             "mnuCtxCpyLft", "mnuCtxCpyRgt"})
+        m_actions.value(QString::fromLatin1(name))->setEnabled(false);
 }
 
 void MainWindow::CreateToolbar()
@@ -228,10 +273,10 @@ void MainWindow::CreateToolbar()
     } buttons[] = {
         {"OpenPath", "Browse for Explorer Folder", false},  {"OpenSnap", "Browse for Snapshot", false},
         {"SaveSnap", "Save Snapshot", false},               {nullptr, nullptr, false},
-        {"Size", "Compare on File Size", true},             {"ModDate", "Compare on Modified Date", true},
-        {"Version", "Compare on Version", true},            {"Attrib", "Compare on Attributes", true},
-        {nullptr, nullptr, false},                          {"Comp", "Compare Files", false},
-        {"Up", "Previous Difference", false},               {"Down", "Next Difference", false},
+        {"Size", "Compare on File Size", true},             {"ModDate", "Compare on File Modified Date", true},
+        {"Version", "Compare on File Version", true},       {"Attrib", "Compare on File Attributes", true},
+        {nullptr, nullptr, false},                          {"Comp", "Compare Directory Information", false},
+        {"Up", "Move to Previous Difference", false},       {"Down", "Move to Next Difference", false},
     };
     for (const auto &b : buttons) {
         if (!b.key) {
@@ -249,9 +294,6 @@ void MainWindow::CreateToolbar()
     m_cancel2->setEnabled(false);
     m_toolbar->addWidget(m_cancel2);
     connect(m_cancel2, &QToolButton::clicked, this, [this] { m_bCancel = true; });
-    connect(m_toolActions.value(QStringLiteral("OpenPath")), &QAction::triggered, this, [this] {
-        BrowseFolder(PathText(sLeft).isEmpty() || !PathText(sRight).isEmpty() ? sLeft : sRight);
-    });
 }
 
 void MainWindow::CreateStatusBar()
@@ -296,7 +338,6 @@ void MainWindow::ConnectPathBar()
             if (!m_bBusy)
                 MarkSideStale(side, true, true);
         });
-        connect(m_pathBar->browseButton(side), &QPushButton::clicked, this, [this, side] { BrowseFolder(side); });
     }
     connect(m_pathBar->filterBox(), &QComboBox::editTextChanged, this, [this] {
         if (!m_bBusy)
@@ -315,20 +356,6 @@ void MainWindow::ConnectPathBar()
         });
     connect(m_pathBar, &PathBar::enterPressed, this, [this] { m_compare->CompareDirectories(); });
     connect(m_pathBar->goButton(), &QToolButton::clicked, this, [this] { m_compare->CompareDirectories(); });
-}
-
-void MainWindow::BrowseFolder(int side)
-{
-    if (m_bBusy)
-        return;
-    const QString start = FileSystem::folderExists(PathText(side)) ? PathText(side) : QDir::currentPath();
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, m_compare->SideName(side) + QStringLiteral(": Browse for Explorer Path"), start);
-    if (folder.isEmpty())
-        return;
-    QDir::setCurrent(folder);
-    SetPathText(side, folder);
-    PathBox(side)->setFocus();
 }
 
 void MainWindow::UpdateLevelsEnabled()

@@ -10,10 +10,13 @@
 #include <memory>
 
 class CompareRunner;
+class MenuCommands;
+class PathBarCommands;
 struct StartupPlan;
 class PathBar;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -75,6 +78,11 @@ public:
     CompareRunner *Comparer() const { return m_compare.get(); }
     PathBar *InputFrame() const { return m_pathBar; }
     QAction *MenuItem(const QString &name) const { return m_actions.value(name); }
+    QAction *ToolItem(const QString &key) const { return m_toolActions.value(key); }
+    QToolBar *ToolBar() const { return m_toolbar; }
+    QMenu *ContextMenu() const { return m_ctxMenu; }
+    MenuCommands *Commands() const { return m_menuCommands.get(); }
+    PathBarCommands *PathCommands() const { return m_pathCommands.get(); }
     QProgressBar *ProgressBar() const { return m_progress; }
 
     // The call-back: 0 status text, 1 progress step, 2 log line; the cancel flag, or empty.
@@ -105,6 +113,12 @@ public:
     void MarkSideStale(int side, bool flag, bool flash);
     bool NeedsReload(int side) const { return m_bNeedsReload[side ? 1 : 0]; }
     void SetNeedsReload(int side, bool flag) { m_bNeedsReload[side ? 1 : 0] = flag; }
+    // Exchanges the two side collections with their reload flags (Swap Sides).
+    void SwapSideCollections()
+    {
+        std::swap(m_objFInfos[0], m_objFInfos[1]);
+        std::swap(m_bNeedsReload[0], m_bNeedsReload[1]);
+    }
     void StartGoFlash(int16_t ticks);
     void StopGoFlash();
     void SetGoButtonPicture(bool flashing);
@@ -155,6 +169,7 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateContextMenu();
     void CreateToolbar();
     void CreateStatusBar();
     void ConnectPathBar();
@@ -168,7 +183,7 @@ private:
     void UpdateClock();
     void FlushDeferredDisplay();
     void UpdateLevelsEnabled();
-    void BrowseFolder(int side);
+    QMenu *addSubMenu(QMenu *menu, const QString &name, const QString &caption);
     QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut = {},
                          bool checkable = false);
 
@@ -177,10 +192,13 @@ private:
     DV::Ptr<WindowCallBack> m_callBack;
     std::unique_ptr<ResultGrid> m_grid;
     std::unique_ptr<CompareRunner> m_compare;
+    std::unique_ptr<PathBarCommands> m_pathCommands;
+    std::unique_ptr<MenuCommands> m_menuCommands;
 
     PathBar *m_pathBar = nullptr;
     DV::GridView *m_gridView = nullptr;
     QToolBar *m_toolbar = nullptr;
+    QMenu *m_ctxMenu = nullptr;
     QToolButton *m_cancel2 = nullptr;
     QPushButton *m_cancel = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -114,16 +114,30 @@ RegInfo::RegInfo()
 
 RegInfo::~RegInfo() = default;
 
-QString RegInfo::WebHelpAddress() const
+QString RegInfo::ReadOptionalValue(const QString &name) const
 {
     if (!m_tarvex)
         return {};
     try {
-        return m_tarvex->ReadValue(DV::HiveCurrentUser, SettingsKey, QStringLiteral("WebHelpAddress"), QString())
-            .toString();
+        return m_tarvex->ReadValue(DV::HiveCurrentUser, SettingsKey, name, QString()).toString();
     } catch (const DV::Error &) {
         return {};
     }
+}
+
+QString RegInfo::WebHelpAddress() const
+{
+    return ReadOptionalValue(QStringLiteral("WebHelpAddress"));
+}
+
+QString RegInfo::FeedbackAddress() const
+{
+    return ReadOptionalValue(QStringLiteral("FeedbackAddress"));
+}
+
+QString RegInfo::WebSiteAddress() const
+{
+    return ReadOptionalValue(QStringLiteral("WebSiteAddress"));
 }
 
 void RegInfo::Load()

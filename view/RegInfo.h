@@ -103,6 +103,10 @@ public:
     QString TextViewer() const;
     // Where help is read when the local pages are missing; a setting with no built-in value.
     QString WebHelpAddress() const;
+    // The recipient of feedback messages and the product's web site (without "http://");
+    // settings with no built-in value.
+    QString FeedbackAddress() const;
+    QString WebSiteAddress() const;
     void SetTextViewer(const QString &v) { m_textViewer = v; }
     bool ZipFiles() const { return m_zipFiles; }
     void SetZipFiles(bool v) { m_zipFiles = v; }
@@ -111,6 +115,7 @@ public:
 
 private:
     struct Row;
+    QString ReadOptionalValue(const QString &name) const;
     static const Row *rows(size_t &count);
 
     void SaveList(const QString &key, const QStringList &list);

@@ -13,6 +13,11 @@ QString GetLastToken(const QString &text, QChar delimiter)
     return text.section(delimiter, -1);
 }
 
+QString CopyrightText()
+{
+    return QStringLiteral("Copyright \u00A9 The Dorvanel developers. All rights reserved.");
+}
+
 QString AppVersionString()
 {
     return QStringLiteral("2.0.167");

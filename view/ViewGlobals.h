@@ -10,6 +10,8 @@ namespace ViewGlobals {
 
 // The last piece of the text split at the delimiter (a path's file name for "/").
 QString GetLastToken(const QString &text, QChar delimiter);
+// The legal notice of the about box.
+QString CopyrightText();
 // Major, minor and revision joined by ".".
 QString AppVersionString();
 int32_t RoundDownToEven(int32_t n);

@@ -1,0 +1,94 @@
+#include "ReportPrinter.h"
+
+#include "DVError.h"
+#include "GridView.h"
+#include "MainWindow.h"
+#include "MessageBoxes.h"
+#include "ResultGrid.h"
+#include "dialogs/PrintPreviewDialog.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLocale>
+#include <QMarginsF>
+#include <QPrinter>
+
+namespace {
+
+// Margins in twips (20 to a point): left, top, right, bottom.
+constexpr double kTwipsPerPoint = 20.0;
+const QMarginsF kMarginTwips(280, 400, 280, 100);
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+ReportPrinter::ReportPrinter(MainWindow &window) : w(window) { }
+
+ReportPrinter::~ReportPrinter() = default;
+
+QPrinter *ReportPrinter::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+void ReportPrinter::ApplyPrintSettings(QPrinter *printer)
+{
+    DV::GridPrintLayout layout;
+    layout.firstColumn = 1;
+    layout.lastColumn = 10;
+    layout.headRows = false;
+    layout.gridLines = false;
+    layout.header = {
+        {QStringLiteral("Dorvanel(TM) Detail Report"), 16, true, Qt::AlignHCenter},
+        {QStringLiteral("Lft Root: ") + w.PathText(MainWindow::sLeft), 10, false, Qt::AlignLeft},
+        {QStringLiteral("Rgt Root: ") + w.PathText(MainWindow::sRight), 10, false, Qt::AlignLeft},
+        {QString(), 10, false, Qt::AlignLeft},
+    };
+    layout.footerLeft = QLocale(QLocale::English, QLocale::UnitedStates)
+                            .toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy"));
+    layout.footerRight = QStringLiteral("Page %1 of %2");
+    w.GridWidget()->setPrintLayout(layout);
+    printer->setPageMargins(kMarginTwips / kTwipsPerPoint, QPageLayout::Point);
+    printer->setDocName(JobName);
+}
+
+void ReportPrinter::Print(bool preview)
+{
+    if (w.IsBusy() || w.Grid()->MaxRows() < 3)
+        return;
+    try {
+        QPrinter *printer = Printer();
+        ApplyPrintSettings(printer);
+        if (preview) {
+            PrintPreviewDialog dialog(&w);
+            {
+                WaitCursor wait;
+                dialog.Setup(w.GridWidget(), printer);
+            }
+            dialog.exec();
+            if (!dialog.PrintNow())
+                return;
+        }
+        PrintNow();
+    } catch (const DV::Error &e) {
+        MessageBoxes::exclamation(MainWindow::AppTitle,
+                                  QStringLiteral("Error initializing Print Settings.\nNo. ") + QString::number(e.number())
+                                      + u'\n' + e.description(),
+                                  &w);
+    }
+}
+
+void ReportPrinter::PrintNow()
+{
+    WaitCursor wait;
+    QPrinter *printer = Printer();
+    if (!printer->isValid() || w.GridWidget()->print(printer) == 0)
+        throw DV::Error(DV::ErrBase, QStringLiteral("Print"), QStringLiteral("No printer is available."));
+}

@@ -1,0 +1,458 @@
+#include "CompareRunner.h"
+#include "ComponentLoader.h"
+#include "DVComponents.h"
+#include "GridView.h"
+#include "ITarvex.h"
+#include "MainWindow.h"
+#include "MenuCommands.h"
+#include "PathBar.h"
+#include "PathBarCommands.h"
+#include "RegInfo.h"
+#include "ReportPrinter.h"
+#include "ResultGrid.h"
+#include "TestEnvironment.h"
+#include "dialogs/OtherOptionsDialog.h"
+#include "dialogs/PrintPreviewDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+} // namespace
+
+class MenuCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void criterionToggles_data();
+    void criterionToggles();
+    void swapSides();
+    void showToolbarOff();
+    void selectAllWithoutRows();
+    void menuStateFollowsRow();
+    void printEmptyGridDoesNothing();
+    void printToPdf();
+    void previewClose_data();
+    void previewClose();
+    void previewNeverNegative();
+    void otherOptionsFactorKeys_data();
+    void otherOptionsFactorKeys();
+    void otherOptionsStoreAndCancel();
+    void drop_data();
+    void drop();
+    void activeSideWithoutTag_data();
+    void activeSideWithoutTag();
+    void browseCancelChangesNothing();
+    void feedback();
+
+private:
+    QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
+    void compareTrees();
+    MenuCommands &commands() { return *m_window->Commands(); }
+
+    TestEnvironment m_env;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void MenuCommandsTest::initTestCase()
+{
+    writeFile(path(QStringLiteral("L/a.txt")), "same");
+    writeFile(path(QStringLiteral("R/a.txt")), "same");
+    writeFile(path(QStringLiteral("L/b.txt")), "left side is longer");
+    writeFile(path(QStringLiteral("R/b.txt")), "short");
+    writeFile(path(QStringLiteral("L/onlyleft.txt")), "x");
+    writeFile(path(QStringLiteral("files/x.txt")), "x");
+    writeFile(path(QStringLiteral("files/y.txt")), "y");
+    writeFile(path(QStringLiteral("other/z.txt")), "z");
+    writeFile(path(QStringLiteral("files/day.snp")), "snapshot");
+}
+
+void MenuCommandsTest::init()
+{
+    DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex))
+        ->DeleteKey(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel"));
+    m_window = std::make_unique<MainWindow>();
+    QVERIFY(m_window->Startup({}));
+    m_window->Comparer()->setLauncher([](const QString &, const QStringList &) { return true; });
+}
+
+void MenuCommandsTest::cleanup()
+{
+    m_window.reset();
+}
+
+void MenuCommandsTest::compareTrees()
+{
+    m_window->SetPathText(MainWindow::sLeft, path(QStringLiteral("L")));
+    m_window->SetPathText(MainWindow::sRight, path(QStringLiteral("R")));
+    m_window->Comparer()->CompareDirectories();
+    QCOMPARE(m_window->Grid()->MaxRows(), 5);
+}
+
+void MenuCommandsTest::criterionToggles_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("size") << 0 << "Size";
+    QTest::newRow("date") << 1 << "ModDate";
+    QTest::newRow("version") << 2 << "Version";
+    QTest::newRow("attributes") << 3 << "Attrib";
+}
+
+void MenuCommandsTest::criterionToggles()
+{
+    QFETCH(int, index);
+    QFETCH(QString, key);
+    QAction *item = m_window->MenuItem(QStringLiteral("mnuOpComp%1").arg(index));
+    QAction *button = m_window->ToolItem(key);
+    const bool before = item->isChecked();
+    QCOMPARE(button->isChecked(), before);
+    button->trigger();
+    QCOMPARE(item->isChecked(), !before);
+    QCOMPARE(button->isChecked(), !before);
+    item->trigger();
+    QCOMPARE(item->isChecked(), before);
+    QCOMPARE(button->isChecked(), before);
+    const bool stored[4] = {m_window->Settings()->Size(), m_window->Settings()->ModDate(), m_window->Settings()->Ver(),
+                            m_window->Settings()->Attrib()};
+    QCOMPARE(stored[index], before);
+}
+
+void MenuCommandsTest::swapSides()
+{
+    compareTrees();
+    m_window->SetPathText(MainWindow::sRight, QString());
+    const DV::Ptr<DV::IFileInfos> left = m_window->SideCollection(MainWindow::sLeft);
+    m_window->SetNeedsReload(MainWindow::sLeft, false);
+    m_window->SetNeedsReload(MainWindow::sRight, true);
+    m_window->MenuItem(QStringLiteral("mnuEdSwap"))->trigger();
+    QCOMPARE(m_window->PathText(MainWindow::sLeft), QString());
+    QCOMPARE(m_window->PathText(MainWindow::sRight), path(QStringLiteral("L")));
+    QCOMPARE(m_window->SideCollection(MainWindow::sRight).get(), left.get());
+    // The loaded collection moved right unchanged: the compare that followed listed it without a rescan.
+    QVERIFY(!m_window->NeedsReload(MainWindow::sRight));
+    QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridRightListed));
+}
+
+void MenuCommandsTest::showToolbarOff()
+{
+    m_window->show();
+    QAction *item = m_window->MenuItem(QStringLiteral("mnuOpsToolbar"));
+    QVERIFY(item->isChecked());
+    item->trigger();
+    QVERIFY(!m_window->ToolBar()->isVisible());
+    QVERIFY(!m_window->Settings()->ShowToolbar());
+}
+
+void MenuCommandsTest::selectAllWithoutRows()
+{
+    m_window->MenuItem(QStringLiteral("mnuEdSelAll"))->trigger();
+    int first = 0;
+    int last = 0;
+    QVERIFY(!m_window->GridWidget()->selectedRows(first, last));
+    compareTrees();
+    m_window->MenuItem(QStringLiteral("mnuEdSelAll"))->trigger();
+    QVERIFY(m_window->GridWidget()->selectedRows(first, last));
+    QCOMPARE(first, 0);
+    QCOMPARE(last, 2);
+}
+
+void MenuCommandsTest::menuStateFollowsRow()
+{
+    auto enabled = [this](const char *name) { return m_window->MenuItem(QString::fromLatin1(name))->isEnabled(); };
+    commands().UpdateMenuState();
+    QVERIFY(!enabled("mnuActPrint0"));
+    QVERIFY(!enabled("mnuCtxComp"));
+    compareTrees();
+    // Rows are written in key order: a.txt, b.txt, onlyleft.txt.
+    m_window->GridWidget()->setCurrentCell(1, 2);
+    commands().UpdateMenuState();
+    for (const char *name : {"mnuCtxComp", "mnuActCompFile", "mnuCtxOpenLeft", "mnuEdOpenRgt", "mnuCtxProps",
+                             "mnuCtxMark", "mnuEdUnmark", "mnuActPrint0", "mnuActPrint1"})
+        QVERIFY2(enabled(name), name);
+    QCOMPARE(commands().GetRowKey(-2), QStringLiteral(" b.txt"));
+    QCOMPARE(commands().GetItemFullPath(QStringLiteral(" b.txt"), 1), path(QStringLiteral("R/b.txt")));
+
+    m_window->GridWidget()->setCurrentCell(2, 2);
+    commands().UpdateMenuState();
+    QVERIFY(enabled("mnuCtxOpenLeft"));
+    QVERIFY(!enabled("mnuCtxOpenRight"));
+    QVERIFY(!enabled("mnuCtxComp"));
+    QVERIFY(enabled("mnuCtxOpen"));
+
+    m_window->GridWidget()->selectRows(0, 1);
+    commands().UpdateMenuState();
+    for (const char *name : {"mnuCtxOpen", "mnuCtxView", "mnuCtxProps", "mnuCtxComp", "mnuEdOpen"})
+        QVERIFY2(!enabled(name), name);
+    QVERIFY(enabled("mnuCtxMark"));
+}
+
+void MenuCommandsTest::printEmptyGridDoesNothing()
+{
+    const QString pdf = m_env.path(QStringLiteral("empty.pdf"));
+    QPrinter *printer = commands().Printer().Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    m_window->MenuItem(QStringLiteral("mnuActPrint1"))->trigger();
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void MenuCommandsTest::printToPdf()
+{
+    compareTrees();
+    const QString pdf = m_env.path(QStringLiteral("report.pdf"));
+    QPrinter *printer = commands().Printer().Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    m_window->MenuItem(QStringLiteral("mnuActPrint1"))->trigger();
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QCOMPARE(printer->docName(), ReportPrinter::JobName);
+    const DV::GridPrintLayout &layout = m_window->GridWidget()->printLayout();
+    QVERIFY(!layout.headRows);
+    QCOMPARE(layout.firstColumn, 1);
+    QCOMPARE(layout.lastColumn, 10);
+    QCOMPARE(layout.header.at(1).text, QStringLiteral("Lft Root: ") + path(QStringLiteral("L")));
+    QCOMPARE(layout.footerRight, QStringLiteral("Page %1 of %2"));
+    const QMarginsF margins = printer->pageLayout().margins(QPageLayout::Point);
+    QCOMPARE(margins.left(), 14.0);
+    QCOMPARE(margins.top(), 20.0);
+}
+
+void MenuCommandsTest::previewClose_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("print") << 0 << true;
+    QTest::newRow("close") << 1 << false;
+    QTest::newRow("frame") << -1 << false;
+}
+
+void MenuCommandsTest::previewClose()
+{
+    QFETCH(int, button);
+    QFETCH(bool, printed);
+    compareTrees();
+    const QString pdf = m_env.path(QStringLiteral("preview%1.pdf").arg(button + 1));
+    QPrinter *printer = commands().Printer().Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<PrintPreviewDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        seen = true;
+        if (button < 0)
+            dialog->close();
+        else
+            dialog->button(button)->click();
+    });
+    QFile::remove(pdf);
+    m_window->MenuItem(QStringLiteral("mnuActPrint0"))->trigger();
+    QVERIFY(seen);
+    QCOMPARE(QFile::exists(pdf), printed);
+}
+
+void MenuCommandsTest::previewNeverNegative()
+{
+    compareTrees();
+    PrintPreviewDialog dialog(m_window.get());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    dialog.Setup(m_window->GridWidget(), &printer);
+    QVERIFY(!dialog.PrintNow());
+    dialog.resize(200, 10);
+    QVERIFY(dialog.preview()->height() >= 0);
+}
+
+void MenuCommandsTest::otherOptionsFactorKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("digit replaces") << "7" << "7" << 7;
+    QTest::newRow("letter discarded") << "x" << "5" << 5;
+    QTest::newRow("backspace empties") << "\b" << "" << 5;
+    QTest::newRow("two digits keep the last") << "93" << "3" << 3;
+}
+
+void MenuCommandsTest::otherOptionsFactorKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, stored);
+    OtherOptionsDialog dialog(*m_window);
+    QVERIFY(dialog.Setup());
+    QCOMPARE(dialog.factorBox()->text(), QStringLiteral("5"));
+    for (QChar c : typed) {
+        if (c == u'\b')
+            QTest::keyClick(dialog.factorBox(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(dialog.factorBox(), QString(c));
+    }
+    QCOMPARE(dialog.factorBox()->text(), shown);
+    dialog.Ok();
+    QVERIFY(!dialog.Canceled());
+    QCOMPARE(int(m_window->Settings()->ZipRatio()), stored);
+}
+
+void MenuCommandsTest::otherOptionsStoreAndCancel()
+{
+    RegInfo *s = m_window->Settings();
+    s->SetTextViewer(QString());
+    {
+        OtherOptionsDialog dialog(*m_window);
+        QVERIFY(dialog.Setup());
+        QCOMPARE(dialog.viewerBox()->text(), QStringLiteral("Notepad.exe"));
+        dialog.viewerBox()->setText(QStringLiteral("   "));
+        dialog.extensionsBox()->setText(QStringLiteral(" so , a "));
+        dialog.Ok();
+        QCOMPARE(s->VerExts(), QStringLiteral(" so , a "));
+        QCOMPARE(s->TextViewer(), QStringLiteral("Notepad.exe"));
+    }
+    {
+        OtherOptionsDialog dialog(*m_window);
+        QVERIFY(dialog.Setup());
+        QTest::mouseDClick(dialog.labels().first(), Qt::LeftButton);
+        QCOMPARE(dialog.extensionsBox()->text(), OtherOptionsDialog::DefaultExtensions);
+        dialog.factorBox()->setText(QStringLiteral("99999"));
+        dialog.Ok(); // too large for the factor: an error, nothing stored
+        QVERIFY(dialog.Canceled());
+        QCOMPARE(s->VerExts(), QStringLiteral(" so , a "));
+    }
+}
+
+void MenuCommandsTest::drop_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("pathText");
+    QTest::addColumn<QString>("filter");
+    const QString files = path(QStringLiteral("files"));
+    const QString x = files + QStringLiteral("/x.txt");
+    const QString y = files + QStringLiteral("/y.txt");
+    const QString z = path(QStringLiteral("other/z.txt"));
+    const QString snap = files + QStringLiteral("/day.snp");
+    QTest::newRow("folder") << 0 << QStringList{files} << false << files << "";
+    QTest::newRow("snapshot right") << 1 << QStringList{snap} << true << snap << "";
+    QTest::newRow("file with shift") << 0 << QStringList{x} << true << files << "x.txt";
+    QTest::newRow("file without shift") << 0 << QStringList{x} << false << x << "";
+    QTest::newRow("files of one folder") << 0 << QStringList{x, y, z} << false << files << "x.txt, y.txt";
+    QTest::newRow("folder then other files") << 1 << QStringList{path(QStringLiteral("other")), x, y} << false
+                                              << path(QStringLiteral("other")) << "";
+    QTest::newRow("missing file") << 0 << QStringList{files + QStringLiteral("/none.txt")} << false << "" << "";
+}
+
+void MenuCommandsTest::drop()
+{
+    QFETCH(int, side);
+    QFETCH(QStringList, dropped);
+    QFETCH(bool, shift);
+    QFETCH(QString, pathText);
+    QFETCH(QString, filter);
+    m_window->PathCommands()->DropPaths(side, dropped, shift);
+    QCOMPARE(m_window->PathText(side), pathText);
+    QCOMPARE(m_window->InputFrame()->filterBox()->currentText(), filter);
+    // A snapshot dropped on the right box is not opened: nothing was loaded or compared.
+    QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridEmpty));
+
+    m_window->SetPathText(side, QString());
+    m_window->SetBusyFlag(true);
+    m_window->PathCommands()->DropPaths(side, dropped, shift);
+    m_window->SetBusyFlag(false);
+    QCOMPARE(m_window->PathText(side), QString());
+}
+
+void MenuCommandsTest::activeSideWithoutTag_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<int>("side");
+    QTest::newRow("left empty") << "" << "/b" << 0;
+    QTest::newRow("right empty") << "/a" << "" << 1;
+    QTest::newRow("both set") << "/a" << "/b" << 0;
+}
+
+void MenuCommandsTest::activeSideWithoutTag()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(int, side);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->SetPathText(MainWindow::sLeft, left);
+    m_window->SetPathText(MainWindow::sRight, right);
+    m_window->GridWidget()->bodyView()->setFocus();
+    QCOMPARE(m_window->PathCommands()->GetActiveSide(), side);
+    m_window->PathBox(MainWindow::sRight)->setFocus();
+    QCOMPARE(m_window->PathCommands()->GetActiveSide(), 1);
+    QVERIFY(m_window->ToolItem(QStringLiteral("OpenSnap"))->isEnabled());
+    m_window->GridWidget()->bodyView()->setFocus();
+    QVERIFY(!m_window->ToolItem(QStringLiteral("OpenSnap"))->isEnabled());
+}
+
+void MenuCommandsTest::browseCancelChangesNothing()
+{
+    m_window->SetPathText(MainWindow::sLeft, path(QStringLiteral("L")));
+    m_window->SetNeedsReload(MainWindow::sLeft, false);
+    QTest::qWait(2200); // the flash of the path change has ended
+    QVERIFY(!m_window->IsFlashing());
+    int asked = 0;
+    m_window->PathCommands()->setBrowser([&](int, int, const QString &) {
+        ++asked;
+        return QString();
+    });
+    m_window->MenuItem(QStringLiteral("mnuLftFolder"))->trigger();
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_window->PathText(MainWindow::sLeft), path(QStringLiteral("L")));
+    QVERIFY(!m_window->NeedsReload(MainWindow::sLeft));
+    QVERIFY(!m_window->IsFlashing());
+}
+
+void MenuCommandsTest::feedback()
+{
+    DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex))
+        ->WriteValue(DV::HiveCurrentUser, RegInfo::SettingsKey, QStringLiteral("FeedbackAddress"),
+                     QStringLiteral("team@example.org"));
+    QStringList started;
+    commands().setStarter([&](const QString &program, const QStringList &arguments) {
+        started = QStringList{program} + arguments;
+        return true;
+    });
+    m_window->MenuItem(QStringLiteral("mnuHlpFeedback"))->trigger();
+    QCOMPARE(started.size(), 2);
+    QVERIFY(started[0].endsWith(QLatin1String("/postvane")));
+    const QStringList fields = started[1].split(u'|');
+    QCOMPARE(fields.size(), 4);
+    QCOMPARE(fields[0], QStringLiteral("team@example.org"));
+    QCOMPARE(fields[1], QStringLiteral("Dorvanel Feedback"));
+    QVERIFY(fields[2].startsWith(QLatin1String("Feedback on Dorvanel Version ")));
+    QCOMPARE(fields[3], QStringLiteral("Please enter your message.\r\n\r\nThank you"));
+}
+
+QTEST_MAIN(MenuCommandsTest)
+#include "MenuCommandsTest.moc"
