@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -63,6 +64,8 @@ private slots:
     void comboCellEditsThroughCombo();
     void buttonCellReportsClick();
     void printsToPdf();
+    void printLayoutPagesAgree_data();
+    void printLayoutPagesAgree();
     void millionRowsFillQuickly();
 };
 
@@ -299,6 +302,56 @@ void GridViewTest::printsToPdf()
     QFile pdf(path);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(4) == "%PDF");
+}
+
+void GridViewTest::printLayoutPagesAgree_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("headerLines");
+    QTest::addColumn<bool>("headRows");
+    QTest::newRow("one page") << 3 << 4 << false;
+    QTest::newRow("many pages, header and footer") << 900 << 4 << false;
+    QTest::newRow("many pages, head rows, no header") << 900 << 0 << true;
+}
+
+void GridViewTest::printLayoutPagesAgree()
+{
+    QFETCH(int, rows);
+    QFETCH(int, headerLines);
+    QFETCH(bool, headRows);
+    QTemporaryDir dir;
+    GridView grid;
+    GridTable head(3);
+    NumberSource body;
+    body.values.resize(size_t(rows));
+    std::iota(body.values.begin(), body.values.end(), 0);
+    head.setRowCount(2);
+    grid.setHeadSource(&head);
+    grid.setBodySource(&body);
+    GridPrintLayout layout;
+    for (int i = 0; i < headerLines; ++i)
+        layout.header.push_back({QStringLiteral("Line %1").arg(i), i ? 10 : 16, i == 0, Qt::AlignHCenter});
+    layout.footerLeft = QStringLiteral("Monday, January 05, 2026");
+    layout.footerRight = QStringLiteral("Page %1 of %2");
+    layout.firstColumn = 1;
+    layout.headRows = headRows;
+    grid.setPrintLayout(layout);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir.filePath(QStringLiteral("layout.pdf"));
+    printer.setOutputFileName(path);
+    const int pages = grid.print(&printer);
+    QVERIFY(pages >= 1);
+    QCOMPARE(pages > 1, rows > 100);
+    // The counting pass and the printing pass must agree, or the footers name a wrong total.
+    QFile pdf(path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray data = pdf.readAll();
+    const QRegularExpression count(QStringLiteral("/Type /Pages[^>]*/Count (\\d+)"));
+    const QRegularExpressionMatch match = count.match(QString::fromLatin1(data));
+    QVERIFY(match.hasMatch());
+    QCOMPARE(match.captured(1).toInt(), pages);
 }
 
 void GridViewTest::millionRowsFillQuickly()
