@@ -29,7 +29,7 @@ void loadOnce(const QString &path, bool headerOnly, const SnapshotReader::Select
                 check(!record.fileName.isEmpty() && !record.fileName.contains(QLatin1Char('/')));
                 check(record.relativePath.isEmpty() || record.relativePath.startsWith(QLatin1String("../")));
                 check(!record.relativePath.mid(3).split(QLatin1Char('/')).contains(QStringLiteral("..")));
-                check(record.size >= 0 && record.modified.isValid());
+                check(record.size >= 0);
             });
     } catch (const DV::Error &error) {
         check(error.description().startsWith(QStringLiteral("Unable to load snp File. Incorrect File format.")));

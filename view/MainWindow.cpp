@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "GridView.h"
 #include "IniRunner.h"
+#include "LaunchCommands.h"
 #include "MenuCommands.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
@@ -14,6 +15,8 @@
 #include "Pictures.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
+#include "SnapshotCommands.h"
+#include "SyncCommand.h"
 #include "TempFolders.h"
 #include "UIGlobals.h"
 #include "ViewGlobals.h"
@@ -67,6 +70,9 @@ MainWindow::MainWindow()
     m_compare = std::make_unique<CompareRunner>(*this);
     m_pathCommands = std::make_unique<PathBarCommands>(*this);
     m_menuCommands = std::make_unique<MenuCommands>(*this);
+    m_launchers = std::make_unique<LaunchCommands>(*this);
+    m_snapshots = std::make_unique<SnapshotCommands>(*this);
+    m_sync = std::make_unique<SyncCommand>(*this);
     m_eventsTimer.start();
 }
 
@@ -452,6 +458,9 @@ void MainWindow::tmrStartupTimer()
 {
     try {
         switch (m_lastAction) {
+        case StartupPlan::LaLeftSnapshot:
+            m_snapshots->OpenSnapshotAndCompare(sLeft);
+            break;
         case StartupPlan::LaCompareFolders:
             m_compare->CompareDirectories();
             break;

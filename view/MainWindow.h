@@ -10,6 +10,7 @@
 #include <memory>
 
 class CompareRunner;
+class LaunchCommands;
 class MenuCommands;
 class PathBarCommands;
 struct StartupPlan;
@@ -20,6 +21,8 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class SnapshotCommands;
+class SyncCommand;
 class QToolBar;
 class QToolButton;
 class RegInfo;
@@ -83,6 +86,9 @@ public:
     QMenu *ContextMenu() const { return m_ctxMenu; }
     MenuCommands *Commands() const { return m_menuCommands.get(); }
     PathBarCommands *PathCommands() const { return m_pathCommands.get(); }
+    LaunchCommands *Launchers() const { return m_launchers.get(); }
+    SnapshotCommands *Snapshots() const { return m_snapshots.get(); }
+    SyncCommand *Synchronizer() const { return m_sync.get(); }
     QProgressBar *ProgressBar() const { return m_progress; }
 
     // The call-back: 0 status text, 1 progress step, 2 log line; the cancel flag, or empty.
@@ -154,6 +160,7 @@ public:
     QString SideSource(int side) const { return m_sSideSource[side ? 1 : 0]; }
     void SetSideSource(int side, const QString &text) { m_sSideSource[side ? 1 : 0] = text; }
     QString ListFile() const { return m_sListFile; }
+    void SetLastSnapshot(const QString &path) { m_sLastSnapshot = path; }
 
     // The user's private temporary folder, and this process's scratch folder inside it.
     static QString GetTmpDir();
@@ -194,6 +201,9 @@ private:
     std::unique_ptr<CompareRunner> m_compare;
     std::unique_ptr<PathBarCommands> m_pathCommands;
     std::unique_ptr<MenuCommands> m_menuCommands;
+    std::unique_ptr<LaunchCommands> m_launchers;
+    std::unique_ptr<SnapshotCommands> m_snapshots;
+    std::unique_ptr<SyncCommand> m_sync;
 
     PathBar *m_pathBar = nullptr;
     DV::GridView *m_gridView = nullptr;

@@ -1,20 +1,28 @@
 #include "MessageBoxes.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 
 namespace {
 
-void show(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
+MessageBoxes::Observer &observer()
 {
+    static MessageBoxes::Observer instance;
+    return instance;
+}
+
+bool show(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent,
+          QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+{
+    if (observer())
+        return observer()(icon, title, text);
     if (!MessageBoxes::hasScreen()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-        return;
+        return false;
     }
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    QMessageBox box(icon, title, text, buttons, parent);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace
@@ -29,8 +37,23 @@ void MessageBoxes::exclamation(const QString &title, const QString &text, QWidge
     show(QMessageBox::Warning, title, text, parent);
 }
 
+void MessageBoxes::information(const QString &title, const QString &text, QWidget *parent)
+{
+    show(QMessageBox::Information, title, text, parent);
+}
+
+bool MessageBoxes::question(const QString &title, const QString &text, QWidget *parent)
+{
+    return show(QMessageBox::Question, title, text, parent, QMessageBox::Yes | QMessageBox::No);
+}
+
 bool MessageBoxes::hasScreen()
 {
     return qApp && QGuiApplication::platformName() != QLatin1String("offscreen")
         && QGuiApplication::platformName() != QLatin1String("minimal");
+}
+
+void MessageBoxes::setObserver(Observer observer_)
+{
+    observer() = std::move(observer_);
 }

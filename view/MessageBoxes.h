@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -10,5 +13,12 @@ class MessageBoxes {
 public:
     static void critical(const QString &title, const QString &text, QWidget *parent = nullptr);
     static void exclamation(const QString &title, const QString &text, QWidget *parent = nullptr);
+    static void information(const QString &title, const QString &text, QWidget *parent = nullptr);
+    // Yes and No buttons; true for Yes. Without a screen the answer is No.
+    static bool question(const QString &title, const QString &text, QWidget *parent = nullptr);
     static bool hasScreen();
+
+    // Receives every box in place of the screen (tests); its result answers a question.
+    using Observer = std::function<bool(QMessageBox::Icon icon, const QString &title, const QString &text)>;
+    static void setObserver(Observer observer);
 };

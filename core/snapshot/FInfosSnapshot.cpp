@@ -50,23 +50,20 @@ QString makeFullPath(const QString &root, const QString &relativeName)
     return base + QLatin1Char('/') + name;
 }
 
-DV::Ptr<FInfo> makeRecord(const QString &root, SnapshotFormat::Record &&line)
+// Records of one folder share its texts.
+DV::Ptr<FInfo> makeRecord(const QString &root, FInfo::Folder &folder, SnapshotFormat::Record &&line)
 {
-    DV::Ptr<FInfo> record(new FInfo);
-    record->SetRelativePath(line.relativePath);
-    record->SetFileName(line.fileName);
+    if (folder.relativePath != line.relativePath || folder.keyPath.isNull()) {
+        folder.relativePath = line.relativePath;
+        folder.keyPath = line.relativePath.toLower();
+    }
+    DV::Platform::FileStatus status;
+    status.size = line.size;
+    status.modified = line.modified;
+    DV::Ptr<FInfo> record(new FInfo(folder, line.fileName, status, line.attrib, std::move(line.version)));
     record->SetExt(line.ext);
     record->SetExtType(line.extType);
-    record->SetSize(line.size);
-    record->SetModified(line.modified);
-    record->SetVersion(line.version);
-    record->SetAttrib(line.attrib);
-    const QString relativeName = makeRelativeName(line.relativePath, line.fileName);
-    record->SetRelativeName(relativeName);
-    record->SetFullPath(makeFullPath(root, relativeName));
-    record->SetKeyPath(line.relativePath);
-    record->SetKeyName(line.fileName);
-    record->SetKey(CoreHelpers::MakeKey(record->KeyPath(), record->KeyName()));
+    record->SetFullPath(makeFullPath(root, makeRelativeName(folder.relativePath, line.fileName)));
     return record;
 }
 
@@ -97,9 +94,12 @@ void readHeader(FInfos &infos)
 void load(FInfos &infos)
 {
     infos.resetRecords();
+    FInfo::Folder folder;
     SnapshotReader(infos.Root()).load(
         false, selectionOf(infos), [&infos](const SnapshotFormat::Header &header) { applyHeader(infos, header); },
-        [&infos](SnapshotFormat::Record &&line) { infos.appendRecord(makeRecord(infos.Root(), std::move(line))); });
+        [&infos, &folder](SnapshotFormat::Record &&line) {
+            infos.appendRecord(makeRecord(infos.Root(), folder, std::move(line)));
+        });
 }
 
 QString extractZipFile(FInfos &infos, const QString &sKey, int32_t lSide)

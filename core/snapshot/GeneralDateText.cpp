@@ -1,8 +1,16 @@
 #include "GeneralDateText.h"
 
-namespace GeneralDateText {
+#include <QDateTime>
 
 namespace {
+
+constexpr int64_t SecondsPerDay = 86400;
+constexpr int64_t UnixEpochJulianDay = 2440588;
+
+int64_t floorDay(int64_t seconds)
+{
+    return seconds >= 0 ? seconds / SecondsPerDay : (seconds - SecondsPerDay + 1) / SecondsPerDay;
+}
 
 void appendTwoDigits(QString &text, int value)
 {
@@ -59,10 +67,42 @@ std::optional<QTime> readTime(QStringView text, qsizetype &pos)
 
 } // namespace
 
-QString format(const QDateTime &moment)
+int64_t GeneralDateText::toSecondsSinceEpoch(const QDate &date, const QTime &time)
 {
-    const QDate date = moment.date();
-    const QTime time = moment.time();
+    const qint64 day = date.toJulianDay();
+    auto found = m_offsetOfLocalDay.constFind(day);
+    if (found == m_offsetOfLocalDay.cend()) {
+        const QDateTime first(date, QTime(0, 0));
+        const QDateTime last(date, QTime(23, 59, 59));
+        if (!first.isValid() || !last.isValid() || first.offsetFromUtc() != last.offsetFromUtc())
+            return QDateTime(date, time).toSecsSinceEpoch();
+        found = m_offsetOfLocalDay.insert(day, first.offsetFromUtc());
+    }
+    return (day - UnixEpochJulianDay) * SecondsPerDay + time.msecsSinceStartOfDay() / 1000 - *found;
+}
+
+std::pair<QDate, QTime> GeneralDateText::toLocal(int64_t seconds)
+{
+    const int64_t utcDay = floorDay(seconds);
+    auto found = m_offsetOfUtcDay.constFind(utcDay);
+    if (found == m_offsetOfUtcDay.cend()) {
+        const int first = QDateTime::fromSecsSinceEpoch(utcDay * SecondsPerDay).offsetFromUtc();
+        const int last = QDateTime::fromSecsSinceEpoch(utcDay * SecondsPerDay + SecondsPerDay - 1).offsetFromUtc();
+        if (first != last) {
+            const QDateTime moment = QDateTime::fromSecsSinceEpoch(seconds);
+            return {moment.date(), moment.time()};
+        }
+        found = m_offsetOfUtcDay.insert(utcDay, first);
+    }
+    const int64_t local = seconds + *found;
+    const int64_t localDay = floorDay(local);
+    return {QDate::fromJulianDay(localDay + UnixEpochJulianDay),
+            QTime::fromMSecsSinceStartOfDay(int(local - localDay * SecondsPerDay) * 1000)};
+}
+
+QString GeneralDateText::format(int64_t secondsSinceEpoch)
+{
+    const auto [date, time] = toLocal(secondsSinceEpoch);
     QString text;
     text.reserve(24);
     text += QString::number(date.month());
@@ -83,7 +123,7 @@ QString format(const QDateTime &moment)
     return text;
 }
 
-std::optional<QDateTime> parse(QStringView text)
+std::optional<int64_t> GeneralDateText::parse(QStringView text)
 {
     qsizetype pos = 0;
     const auto month = readNumber(text, pos, 2);
@@ -107,7 +147,5 @@ std::optional<QDateTime> parse(QStringView text)
             return std::nullopt;
         time = *read;
     }
-    return QDateTime(date, time);
+    return toSecondsSinceEpoch(date, time);
 }
-
-} // namespace GeneralDateText

@@ -1,16 +1,31 @@
 #pragma once
 
-#include <QDateTime>
+#include <QDate>
+#include <QHash>
 #include <QString>
+#include <QTime>
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 // The general date text of snapshot files, always in the English (United States) form:
-// "10/14/2002 3:45:12 PM", and the date alone for a time of exactly midnight.
-namespace GeneralDateText {
+// "10/14/2002 3:45:12 PM", and the date alone for a time of exactly midnight. Times are
+// local. The offset from UTC is looked up once per day and kept for the life of the object
+// (one save or load), since the C library reads the zone file on every conversion; a day on
+// which the offset changes is converted time by time.
+class GeneralDateText {
+public:
+    // The text of a moment given in seconds since the epoch.
+    QString format(int64_t secondsSinceEpoch);
+    // The moment the text names, in seconds since the epoch; nothing when the text is not a
+    // valid date in that form.
+    std::optional<int64_t> parse(QStringView text);
 
-QString format(const QDateTime &moment);
-// Local time; nothing when the text is not a valid date in that form.
-std::optional<QDateTime> parse(QStringView text);
+private:
+    int64_t toSecondsSinceEpoch(const QDate &date, const QTime &time);
+    std::pair<QDate, QTime> toLocal(int64_t seconds);
 
-} // namespace GeneralDateText
+    QHash<qint64, int> m_offsetOfLocalDay;
+    QHash<int64_t, int> m_offsetOfUtcDay;
+};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QLatin1StringView>
 #include <QString>
 
@@ -37,7 +36,7 @@ struct Header {
     QString tag;
     int16_t major = 0;
     int16_t minor = 0;
-    QDateTime savedOn;
+    int64_t savedOn = 0; // seconds since the epoch
     QString root;
     bool includeSub = false;
     int16_t subLevel = 0;
@@ -53,7 +52,7 @@ struct Record {
     QString ext;
     QString extType;
     int64_t size = 0;
-    QDateTime modified;
+    int64_t modified = 0; // seconds since the epoch
     QString version;
     int32_t attrib = 0;
 };

@@ -3,7 +3,6 @@
 #include "BoundedLineReader.h"
 #include "ContainedPath.h"
 #include "CoreHelpers.h"
-#include "GeneralDateText.h"
 
 #include <QFile>
 
@@ -141,7 +140,7 @@ Header SnapshotReader::readAppHeader(BoundedLineReader &reader)
     const std::optional<int16_t> major = toInt16(headerValue(reader, MajorTag));
     const std::optional<int16_t> minor = toInt16(headerValue(reader, MinorTag));
     const std::optional<QString> savedOn = headerValue(reader, SavedOnTag);
-    const std::optional<QDateTime> savedOnDate = savedOn ? GeneralDateText::parse(savedOn->trimmed()) : std::nullopt;
+    const std::optional<int64_t> savedOnDate = savedOn ? m_dates.parse(savedOn->trimmed()) : std::nullopt;
     if (!major || !minor || !savedOnDate || !headerValue(reader, {}))
         throw incorrectFormat();
     header.major = *major;
@@ -180,7 +179,7 @@ void SnapshotReader::readScanHeader(BoundedLineReader &reader, Header &header)
     header.filter = *filter;
 }
 
-Record SnapshotReader::parseRecord(const QString &line, qsizetype lineNumber) const
+Record SnapshotReader::parseRecord(const QString &line, qsizetype lineNumber)
 {
     QStringView fields[FieldCount];
     qsizetype start = 0;
@@ -206,7 +205,7 @@ Record SnapshotReader::parseRecord(const QString &line, qsizetype lineNumber) co
     record.size = fields[4].trimmed().toLongLong(&ok);
     if (!ok || record.size < 0)
         throw recordError(lineNumber, QStringLiteral("the size '%1' is not a number of bytes.").arg(fields[4]));
-    const std::optional<QDateTime> modified = GeneralDateText::parse(fields[5].trimmed());
+    const std::optional<int64_t> modified = m_dates.parse(fields[5].trimmed());
     if (!modified)
         throw recordError(lineNumber, QStringLiteral("the date '%1' is not a date.").arg(fields[5]));
     record.modified = *modified;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DVError.h"
+#include "GeneralDateText.h"
 #include "SnapshotFormat.h"
 
 #include <functional>
@@ -35,9 +36,10 @@ private:
                  const std::function<void(SnapshotFormat::Record &&)> &onRecord);
     SnapshotFormat::Header readAppHeader(class BoundedLineReader &reader);
     void readScanHeader(BoundedLineReader &reader, SnapshotFormat::Header &header);
-    SnapshotFormat::Record parseRecord(const QString &line, qsizetype lineNumber) const;
+    SnapshotFormat::Record parseRecord(const QString &line, qsizetype lineNumber);
     static bool admits(const SnapshotFormat::Record &record, const SnapshotFormat::Header &header,
                        const Selection &selection);
 
     QString m_path;
+    GeneralDateText m_dates;
 };

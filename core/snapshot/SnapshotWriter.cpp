@@ -3,10 +3,10 @@
 #include "DVError.h"
 #include "FInfos.h"
 #include "FileSystem.h"
-#include "GeneralDateText.h"
 #include "SnapshotFormat.h"
 #include "ZipArchive.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -62,7 +62,7 @@ bool SnapshotWriter::write(const QString &path, bool zip, int16_t level)
     }
 }
 
-QByteArray SnapshotWriter::header(int64_t fileCount) const
+QByteArray SnapshotWriter::header(int64_t fileCount)
 {
     using namespace SnapshotFormat;
     const QByteArray separator = QByteArray(SeparatorLength, '=') + LineEnd;
@@ -70,7 +70,7 @@ QByteArray SnapshotWriter::header(int64_t fileCount) const
     appendLine(out, GuidTag, TagCurrent);
     appendLine(out, MajorTag, QString::number(MajorVersion));
     appendLine(out, MinorTag, QString::number(MinorVersion));
-    appendLine(out, SavedOnTag, GeneralDateText::format(QDateTime::currentDateTime()));
+    appendLine(out, SavedOnTag, m_dates.format(QDateTime::currentSecsSinceEpoch()));
     out += separator;
     appendLine(out, RootTag, m_records.Root());
     appendLine(out, RecursTag, m_records.IncludeSub() ? QStringLiteral("True") : QStringLiteral("False"));
@@ -106,7 +106,10 @@ bool SnapshotWriter::appendRecord(QByteArray &out, const FInfo &record)
     m_line += u'\t';
     m_line += QString::number(record.Size());
     m_line += u'\t';
-    m_line += GeneralDateText::format(record.Modified().toDateTime());
+    int64_t modified = 0;
+    if (!record.modifiedSeconds(modified))
+        modified = record.Modified().toDateTime().toSecsSinceEpoch();
+    m_line += m_dates.format(modified);
     m_line += u'\t';
     m_line += version;
     m_line += u'\t';

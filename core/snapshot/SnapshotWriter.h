@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GeneralDateText.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,10 +26,11 @@ public:
 
 private:
     bool writeFile(const QString &path, bool zip, int16_t level);
-    QByteArray header(int64_t fileCount) const;
+    QByteArray header(int64_t fileCount);
     bool appendRecord(QByteArray &out, const FInfo &record);
 
     const FInfos &m_records;
     std::function<bool()> m_progress;
     QString m_line;
+    GeneralDateText m_dates;
 };

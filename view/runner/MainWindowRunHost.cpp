@@ -1,13 +1,13 @@
 #include "MainWindowRunHost.h"
 
 #include "CompareRunner.h"
+#include "LaunchCommands.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "RegInfo.h"
 #include "ViewGlobals.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 DV::Ptr<DV::IFileInfos> MainWindowRunHost::LeftSide() const
 {
@@ -86,11 +86,7 @@ bool MainWindowRunHost::ViewIniLogOnComplete() const
 
 void MainWindowRunHost::ViewInTextViewer(const QString &path)
 {
-    QString viewer = w.Settings() ? w.Settings()->TextViewer() : QString();
-    if (viewer.isEmpty() || viewer.startsWith(QLatin1String("notepad"), Qt::CaseInsensitive))
-        viewer = QStringLiteral("xdg-open");
-    if (!QProcess::startDetached(viewer, {path}))
-        QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    w.Launchers()->ViewInTextViewer(path);
 }
 
 void MainWindowRunHost::ShowFailure(const QString &description)

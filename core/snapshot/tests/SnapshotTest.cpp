@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +199,44 @@ TEST_F(SnapshotTest, DateTextsAreEnglishWhateverTheLocaleAndMidnightIsTheDateAlo
     loaded->GetInfo(path(QStringLiteral("d.snp")));
     EXPECT_EQ(loaded->Item(QStringLiteral(" m.txt"))->Modified().toDateTime(), midnight);
     EXPECT_EQ(loaded->Item(QStringLiteral(" n.txt"))->Modified().toDateTime(), evening);
+}
+
+// Local times around a change of the offset from UTC keep their moment through a snapshot.
+TEST_F(SnapshotTest, DateTextsAcrossADaylightSavingChangeRoundTrip)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")))
+        GTEST_SKIP() << "no zone information";
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    ::tzset();
+    struct Moment {
+        const char *name;
+        int64_t seconds;
+        const char *text;
+    };
+    const Moment moments[] = {{"a.txt", 1615705199, "3/14/2021 1:59:59 AM"}, // the last second of standard time
+                              {"b.txt", 1615705200, "3/14/2021 3:00:00 AM"}, // the first of daylight time
+                              {"c.txt", 1615741200, "3/14/2021 1:00:00 PM"},
+                              {"d.txt", 1636257600, "11/7/2021"}, // midnight on the day of the change back
+                              {"e.txt", 1600000000, "9/13/2020 8:26:40 AM"}};
+    for (const Moment &m : moments)
+        writeFile(path(QStringLiteral("tree/") + QLatin1String(m.name)), "x", m.seconds);
+    scanTree()->SaveSnapshot(path(QStringLiteral("z.snp")), false, 0);
+    const QStringList lines = QString::fromUtf8(readFile(path(QStringLiteral("z.snp")))).split(QStringLiteral("\r\n"));
+    DV::Ptr<DV::IFileInfos> loaded = newInfos();
+    loaded->SetFileAttribs(QStringLiteral("ARHS"));
+    loaded->GetInfo(path(QStringLiteral("z.snp")));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[12 + i].split(QLatin1Char('\t'))[5], QString::fromUtf8(moments[i].text));
+        EXPECT_EQ(loaded->Item(QLatin1Char(' ') + QLatin1String(moments[i].name))->Modified().toDateTime().toSecsSinceEpoch(),
+                  moments[i].seconds)
+            << moments[i].name;
+    }
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    ::tzset();
 }
 
 struct SelectionCase {
