@@ -82,7 +82,8 @@ void SnapshotCommands::SaveSideSnapshot(int side)
         settings.SetLastSnpLoc(chosen);
 
         w.Comparer()->RunCompareForSide(side);
-        if (w.IsCanceled())
+        // A failed load reported itself; what an earlier load left is not this side.
+        if (w.IsCanceled() || w.NeedsReload(side))
             return;
         const QString name = CompareRunner::SideName(side);
         const DV::Ptr<DV::IFileInfos> collection = w.SideCollection(side);

@@ -409,6 +409,14 @@ void SideCommandsTest::saveSnapshotRefusals()
     QCOMPARE(m_window->StatusText(), QStringLiteral("There is no Left Side data to save."));
     QVERIFY(!QFile::exists(m_chosenFile));
 
+    // A side that fails to load saves nothing, not even what an earlier load left.
+    setPaths(path(QStringLiteral("L")), QString());
+    m_window->Comparer()->RunCompareForSide(MainWindow::sLeft);
+    m_window->SetPathText(MainWindow::sLeft, path(QStringLiteral("missing")));
+    m_window->Snapshots()->SaveSideSnapshot(MainWindow::sLeft);
+    QVERIFY(!QFile::exists(m_chosenFile));
+    QVERIFY(m_window->StatusText() != QStringLiteral("Process Complete"));
+
     const QString snapshot = path(QStringLiteral("left.snp"));
     m_chosenFile = snapshot;
     setPaths(path(QStringLiteral("L")), QString());
