@@ -21,6 +21,7 @@
 #include "UIGlobals.h"
 #include "ViewGlobals.h"
 #include "WindowCallBack.h"
+#include "dialogs/IniEditor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -142,7 +143,11 @@ void MainWindow::CreateMenus()
     addMenuItem(list, QStringLiteral("mnuActListFull"), QStringLiteral("&Full Path..."));
     addMenuItem(list, QStringLiteral("mnuActListRel"), QStringLiteral("&Relative..."));
     action->addSeparator();
-    addMenuItem(action, QStringLiteral("mnuActIni"), QStringLiteral("Create Action &INI..."));
+    connect(addMenuItem(action, QStringLiteral("mnuActIni"), QStringLiteral("Create Action &INI...")),
+            &QAction::triggered, this, [this] {
+                if (!IsBusy())
+                    IniEditor::ShowActionIniEditor(*this);
+            });
     connect(addMenuItem(action, QStringLiteral("mnuActIniRun"), QStringLiteral("&Run Action INI...")),
             &QAction::triggered, this, [this] { IniRunner::runIniFromMenu(*this); });
     action->addSeparator();
