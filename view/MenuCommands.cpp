@@ -3,6 +3,7 @@
 #include "CompareRunner.h"
 #include "DVError.h"
 #include "FileProperties.h"
+#include "LaunchCommands.h"
 #include "GridView.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -17,8 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -68,15 +69,37 @@ void MenuCommands::ConnectMenus()
     wire(QStringLiteral("mnuEdRefresh"), [this] { Refresh(); });
     wire(QStringLiteral("mnuEdSwap"), [this] { SwapSides(); });
     wire(QStringLiteral("mnuCtxCopyText"), [this] {
-        if (w.IsBusy())
-            return;
-        QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-        QApplication::sendEvent(w.GridWidget()->bodyView(), &copy);
+        if (!w.IsBusy())
+            QGuiApplication::clipboard()->setText(SelectedText());
+    });
+    wire(QStringLiteral("mnuActListFull"), [this] {
+        if (!w.IsBusy())
+            w.SetLastAction(5);
+    });
+    wire(QStringLiteral("mnuActListRel"), [this] {
+        if (!w.IsBusy())
+            w.SetLastAction(6);
     });
     const std::pair<const char *, int> props[] = {{"mnuCtxPropLft", MainWindow::sLeft},
                                                   {"mnuCtxPropRgt", MainWindow::sRight},
                                                   {"mnuEdPropLft", MainWindow::sLeft},
                                                   {"mnuEdPropRgt", MainWindow::sRight}};
+    const std::pair<const char *, int> opens[] = {{"mnuCtxOpenLeft", MainWindow::sLeft},
+                                                  {"mnuCtxOpenRight", MainWindow::sRight},
+                                                  {"mnuEdOpenLft", MainWindow::sLeft},
+                                                  {"mnuEdOpenRgt", MainWindow::sRight}};
+    for (const auto &[name, side] : opens)
+        wire(QString::fromLatin1(name), [this, side = side] {
+            RunItemCommand(side, [this](const QString &path) { w.Launchers()->OpenWithAssociatedApp(path); }, true);
+        });
+    const std::pair<const char *, int> views[] = {{"mnuCtxViewLeft", MainWindow::sLeft},
+                                                  {"mnuCtxViewRight", MainWindow::sRight},
+                                                  {"mnuEdOpenTxtLft", MainWindow::sLeft},
+                                                  {"mnuEdOpenTxtRgt", MainWindow::sRight}};
+    for (const auto &[name, side] : views)
+        wire(QString::fromLatin1(name), [this, side = side] {
+            RunItemCommand(side, [this](const QString &path) { w.Launchers()->ViewInTextViewer(path); }, true);
+        });
     for (const auto &[name, side] : props)
         wire(QString::fromLatin1(name), [this, side = side] {
             RunItemCommand(side, [this](const QString &path) { ShowItemProperties(path); }, false);
@@ -305,6 +328,29 @@ void MenuCommands::CompareFile()
     } catch (const DV::Error &e) {
         MessageBoxes::critical(MainWindow::AppTitle, e.description(), &w);
     }
+}
+
+QString MenuCommands::SelectedText() const
+{
+    const DV::GridView *grid = w.GridWidget();
+    const DV::GridModel *model = grid->bodyModel();
+    int first = 0;
+    int last = 0;
+    if (!grid->selectedRows(first, last)) {
+        if (grid->currentRow() < 0 || grid->currentColumn() < 0)
+            return {};
+        return model->cellAt(grid->currentRow(), grid->currentColumn()).text;
+    }
+    QStringList lines;
+    lines.reserve(last - first + 1);
+    for (int row = first; row <= last; ++row) {
+        QStringList cells;
+        for (int column = ResultRows::ColOrdinal; column < model->columnCount(); ++column)
+            if (!grid->isColumnHidden(column))
+                cells << model->cellAt(row, column).text;
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n');
 }
 
 // ---- enabling -----------------------------------------------------------------------------

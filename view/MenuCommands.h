@@ -40,6 +40,8 @@ public:
     // The matching key of a grid row (-2: the active row); empty for a header row.
     QString GetRowKey(int row) const;
     bool CellIsEmpty(int column, int row) const;
+    // The selected rows' visible cells, tab-separated, a line per row; else the active cell.
+    QString SelectedText() const;
     // The active grid row as the user counts rows (data rows from 3); 0 when there is none.
     int ActiveRow() const;
 

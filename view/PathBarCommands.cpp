@@ -8,13 +8,13 @@
 #include "MessageBoxes.h"
 #include "PathBar.h"
 #include "RegInfo.h"
+#include "SnapshotCommands.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
@@ -131,9 +131,7 @@ QString PathBarCommands::AskUser(int side, int kind, const QString &start)
     const QString sideName = CompareRunner::SideName(side);
     if (kind == BrowseFolderKind)
         return FolderBrowser::BrowseForFolder(sideName + QStringLiteral(": Browse for Explorer Path"), &w);
-    return QFileDialog::getOpenFileName(&w, sideName + QStringLiteral(": Open Dorvanel Snapshot, Zip File or Other"),
-                                        start,
-                                        QStringLiteral("Dorvanel Snapshot (*.snp);;Zip File (*.zip);;All Files (*)"));
+    return w.Snapshots()->ShowOpenSnapshotDialog(start, side);
 }
 
 void PathBarCommands::BrowseSidePath(int side, int kind)
@@ -143,16 +141,25 @@ void PathBarCommands::BrowseSidePath(int side, int kind)
     const QString text = w.PathText(side);
     QString start;
     if (kind == BrowseFolderKind) {
-        FolderBrowser::SetCurDir(CompareRunner::PathIsSnapshot(text) ? folderOfFile(text) : text);
+        FolderBrowser::SetCurDir(SnapshotCommands::SnapshotFolderOf(text));
         start = QDir::currentPath();
     } else {
-        start = CompareRunner::PathIsSnapshot(text) ? text : w.Settings()->LastSnpLoc();
+        start = SnapshotCommands::PathIsSnapshot(text) ? text : w.Settings()->LastSnpLoc();
     }
     const QString chosen = AskUser(side, kind, start);
     if (!chosen.isEmpty()) {
-        if (kind == BrowseSnapshotKind && CompareRunner::PathIsSnapshot(chosen))
+        if (kind == BrowseSnapshotKind && SnapshotCommands::PathIsSnapshot(chosen))
             w.Settings()->SetLastSnpLoc(chosen);
         w.SetPathText(side, chosen);
+        if (kind == BrowseSnapshotKind && side == MainWindow::sLeft) {
+            w.SetBusyFlag(true);
+            w.LetEventsRun(true);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            w.LetEventsRun(true);
+            w.SetBusyFlag(false);
+            w.Snapshots()->OpenSnapshotAndCompare(MainWindow::sLeft);
+            QApplication::restoreOverrideCursor();
+        }
     }
     if (QComboBox *box = w.PathBox(side); box->isEnabled())
         box->setFocus();
@@ -163,6 +170,8 @@ void PathBarCommands::PickFromHistory(int side)
     if (w.IsBusy())
         return;
     w.MarkSideStale(side, true, true);
+    if (side == MainWindow::sLeft && SnapshotCommands::PathIsSnapshot(w.PathText(side)))
+        w.Snapshots()->OpenSnapshotAndCompare(MainWindow::sLeft);
 }
 
 void PathBarCommands::DropPaths(int side, const QStringList &paths, bool shift)
@@ -174,7 +183,7 @@ void PathBarCommands::DropPaths(int side, const QStringList &paths, bool shift)
         if (FileSystem::folderExists(path)) {
             w.SetPathText(side, path);
         } else if (FileSystem::fileExists(path)) {
-            if (shift && !CompareRunner::PathIsSnapshot(path)) {
+            if (shift && !SnapshotCommands::PathIsSnapshot(path)) {
                 w.SetPathText(side, folderOfFile(path));
                 w.InputFrame()->filterBox()->setEditText(QFileInfo(path).fileName());
             } else {

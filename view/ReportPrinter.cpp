@@ -78,7 +78,7 @@ void ReportPrinter::Print(bool preview)
         }
         PrintNow();
     } catch (const DV::Error &e) {
-        MessageBoxes::exclamation(MainWindow::AppTitle,
+        MessageBoxes::information(MainWindow::AppTitle,
                                   QStringLiteral("Error initializing Print Settings.\nNo. ") + QString::number(e.number())
                                       + u'\n' + e.description(),
                                   &w);

@@ -81,6 +81,14 @@ OtherOptionsDialog::OtherOptionsDialog(MainWindow &window, QWidget *parent) : QD
         box->installEventFilter(this);
     connect(m_udFactor, &QSpinBox::valueChanged, this,
             [this](int value) { m_txtFactor->setText(QString::number(value)); });
+    connect(m_txtFactor, &QLineEdit::textChanged, this, [this](const QString &text) {
+        bool digit = false;
+        const int value = text.toInt(&digit);
+        if (digit && value >= 0 && value <= 9) {
+            const QSignalBlocker block(m_udFactor);
+            m_udFactor->setValue(value);
+        }
+    });
 }
 
 QLabel *OtherOptionsDialog::addLabel(const QString &text)
@@ -101,8 +109,6 @@ bool OtherOptionsDialog::Setup()
         throw DV::Error(DV::ErrBase, QStringLiteral("frmOps"), QStringLiteral("No settings to edit."));
     m_txtViewer->setText(settings->TextViewer());
     m_txtFactor->setText(QString::number(settings->ZipRatio()));
-    const QSignalBlocker block(m_udFactor);
-    m_udFactor->setValue(std::clamp<int>(settings->ZipRatio(), 0, 9));
     m_txtExts->setText(settings->VerExts());
     return true;
 }

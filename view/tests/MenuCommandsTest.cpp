@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +66,7 @@ private slots:
     void otherOptionsStoreAndCancel();
     void drop_data();
     void drop();
+    void historyPickOpensLeftSnapshot();
     void activeSideWithoutTag_data();
     void activeSideWithoutTag();
     void browseCancelChangesNothing();
@@ -179,6 +182,11 @@ void MenuCommandsTest::selectAllWithoutRows()
     QVERIFY(m_window->GridWidget()->selectedRows(first, last));
     QCOMPARE(first, 0);
     QCOMPARE(last, 2);
+    m_window->MenuItem(QStringLiteral("mnuCtxCopyText"))->trigger();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1].split(u'\t').at(1), QStringLiteral("b.txt"));
+    QCOMPARE(lines[1].split(u'\t').size(), 10);
 }
 
 void MenuCommandsTest::menuStateFollowsRow()
@@ -314,6 +322,13 @@ void MenuCommandsTest::otherOptionsFactorKeys()
             QTest::keyClicks(dialog.factorBox(), QString(c));
     }
     QCOMPARE(dialog.factorBox()->text(), shown);
+    if (!shown.isEmpty()) {
+        // The up-down control steps on from the typed digit.
+        auto *upDown = dialog.findChild<QSpinBox *>();
+        QTest::keyClick(upDown, Qt::Key_Up);
+        QCOMPARE(dialog.factorBox()->text(), QString::number(shown.toInt() + 1));
+        QTest::keyClick(upDown, Qt::Key_Down);
+    }
     dialog.Ok();
     QVERIFY(!dialog.Canceled());
     QCOMPARE(int(m_window->Settings()->ZipRatio()), stored);
@@ -385,6 +400,21 @@ void MenuCommandsTest::drop()
     m_window->PathCommands()->DropPaths(side, dropped, shift);
     m_window->SetBusyFlag(false);
     QCOMPARE(m_window->PathText(side), QString());
+}
+
+void MenuCommandsTest::historyPickOpensLeftSnapshot()
+{
+    // The snapshot file is broken: opening it reports in the status panel.
+    const QString snap = path(QStringLiteral("files/day.snp"));
+    for (int side = 1; side >= 0; --side) {
+        QComboBox *box = m_window->PathBox(side);
+        box->addItem(snap);
+        m_window->SetStatus(QStringLiteral("before"));
+        box->setCurrentIndex(box->count() - 1);
+        emit box->activated(box->count() - 1);
+        QVERIFY(m_window->NeedsReload(side));
+        QCOMPARE(m_window->StatusText() != QLatin1String("before"), side == 0);
+    }
 }
 
 void MenuCommandsTest::activeSideWithoutTag_data()
