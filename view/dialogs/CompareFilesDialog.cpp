@@ -64,6 +64,7 @@ CompareFilesDialog::CompareFilesDialog(MainWindow &window) : QDialog(&window), w
         m_browse[i] = new QPushButton(QStringLiteral("..."), frame);
         m_browse[i]->setToolTip(QStringLiteral("Browse for file to compare"));
         m_browse[i]->setAutoDefault(false);
+        m_browse[i]->setFixedWidth(m_browse[i]->fontMetrics().horizontalAdvance(m_browse[i]->text()) + 3 * kGap);
         connect(m_browse[i], &QPushButton::clicked, this, [this, i] { Browse(i); });
         grid->addWidget(m_browse[i], i, 2);
     }
@@ -85,6 +86,7 @@ CompareFilesDialog::CompareFilesDialog(MainWindow &window) : QDialog(&window), w
     outer->addWidget(frame);
     outer->addWidget(buttons);
     setMinimumWidth(kMinimumWidth);
+    resize(kMinimumWidth * 3 / 2, height());
     setFixedHeight(std::max(kHeight, sizeHint().height()));
 }
 

@@ -11,6 +11,7 @@
 #include "TestEnvironment.h"
 #include "dialogs/CompareFilesDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -287,7 +288,7 @@ void SideCommandsTest::createFolder()
     QFETCH(QString, status);
     QFETCH(bool, created);
     m_window->SetPathText(MainWindow::sRight, text);
-    m_window->Launchers()->MakeSideFolder(MainWindow::sRight);
+    m_window->MenuItem(QStringLiteral("mnuRgtMakeFldr"))->trigger();
     QCOMPARE(m_window->StatusText(), status);
     QCOMPARE(QDir(path(QStringLiteral("New/Sub"))).exists(), created);
     QVERIFY(!QDir(path(QStringLiteral("Bad?Name"))).exists());

@@ -13,6 +13,7 @@
 #include "TestEnvironment.h"
 #include "dialogs/SyncOptionsDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,7 +161,7 @@ void SyncCommandTest::refusedPaths()
     QFETCH(QString, message);
     m_window->SetPathText(MainWindow::sLeft, left);
     m_window->SetPathText(MainWindow::sRight, right);
-    m_window->Synchronizer()->SynchronizeSides();
+    m_window->MenuItem(QStringLiteral("mnuActSync"))->trigger();
     QCOMPARE(m_messages, QStringList{message});
     QVERIFY(!m_dialogShown);
 }
