@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class MainWindow;
-class SnapshotCommands;
 
 namespace DV {
 class ISyncInfo;
