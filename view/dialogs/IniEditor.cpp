@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdlib>
 
 using DV::Platform::FileSystem;
@@ -138,7 +139,6 @@ IniEditor::IniEditor(MainWindow &main, QWidget *parent)
     m_tabs->addTab(QStringLiteral("Action1"));
     m_frame->setObjectName(QStringLiteral("fraButtons"));
     m_info->setObjectName(QStringLiteral("lblInfo"));
-    m_info->setGeometry(120 / Tw, 240 / Tw, 4935 / Tw, 855 / Tw);
     m_info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_info->setWordWrap(true);
     m_client->installEventFilter(this);
@@ -255,7 +255,7 @@ void IniEditor::InitGridStatic()
                                  QStringLiteral("..."), QStringLiteral("INI Value")};
     for (int column = 1; column <= ColumnCount; ++column)
         m_grid->setHeaderText(column, headers.at(column - 1));
-    m_grid->setColumnWidthTwips(ColKey, 1500);
+    m_grid->setColumnWidthTwips(ColKey, KeyColumnTwips());
     m_grid->setColumnWidthTwips(ColButton, 300);
     m_grid->setColumnWidthTwips(ColValue, 2000);
     for (int row = 1; row <= RowCount; ++row)
@@ -326,6 +326,20 @@ void IniEditor::InitGridStatic()
                         .join(CrLf));
     m_grid->setText(RowActionType, ColKey, QStringLiteral("ActionType="));
     m_grid->setChoiceCell(RowActionType, ColValue, ActionTypes);
+}
+
+// The design width, or wider where this font needs more room for the longest key.
+int IniEditor::KeyColumnTwips() const
+{
+    QStringList keys = {QStringLiteral("ShowLogOnError"), QStringLiteral("ShowEmailWindow")};
+    for (const QString &type : ActionTypes)
+        for (const QVariant &record : m_document->CreateActionInfo(type).toList())
+            keys.append(record.toList().value(0).toString());
+    const QFontMetrics metrics(m_gridView->bodyView()->font());
+    int widest = 0;
+    for (const QString &key : keys)
+        widest = std::max(widest, metrics.horizontalAdvance(key + u'='));
+    return std::max(1500, (widest + 12) * Tw);
 }
 
 void IniEditor::BuildActionRows()
@@ -637,6 +651,9 @@ void IniEditor::LayoutControls(int widthTwips, int heightTwips)
     const int h = std::max(heightTwips, MinInnerTw);
     const int frameTop = h - FrameHeightTw - MarginTw;
     m_frame->setGeometry(MarginTw / Tw, frameTop / Tw, (w - 2 * MarginTw) / Tw, FrameHeightTw / Tw);
+    // Below the frame's caption, which this style may draw taller than the design allows for.
+    const int infoTop = std::max(240 / Tw, m_frame->contentsRect().top());
+    m_info->setGeometry(120 / Tw, infoTop, 4935 / Tw, std::max(855 / Tw, FrameHeightTw / Tw - infoTop - 2));
     const int tabTop = frameTop - TabHeightTw - 60;
     m_tabs->setGeometry(MarginTw / Tw, tabTop / Tw, (w - 2 * MarginTw) / Tw, TabHeightTw / Tw);
     const int gridWidth = w - 2 * MarginTw;

@@ -121,6 +121,7 @@ private:
     void CreateMenus(QMenuBar *bar);
     QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption, void (IniEditor::*command)());
     void InitGridStatic();
+    int KeyColumnTwips() const;
     void NewIni();
     void AddTabFor(int32_t count);
     void SelectTab(int index);
