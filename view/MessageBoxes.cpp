@@ -42,6 +42,11 @@ void MessageBoxes::information(const QString &title, const QString &text, QWidge
     show(QMessageBox::Information, title, text, parent);
 }
 
+void MessageBoxes::plain(const QString &title, const QString &text, QWidget *parent)
+{
+    show(QMessageBox::NoIcon, title, text, parent);
+}
+
 bool MessageBoxes::question(const QString &title, const QString &text, QWidget *parent)
 {
     return show(QMessageBox::Question, title, text, parent, QMessageBox::Yes | QMessageBox::No);

@@ -14,6 +14,8 @@ public:
     static void critical(const QString &title, const QString &text, QWidget *parent = nullptr);
     static void exclamation(const QString &title, const QString &text, QWidget *parent = nullptr);
     static void information(const QString &title, const QString &text, QWidget *parent = nullptr);
+    // A box without an icon.
+    static void plain(const QString &title, const QString &text, QWidget *parent = nullptr);
     // Yes and No buttons; true for Yes. Without a screen the answer is No.
     static bool question(const QString &title, const QString &text, QWidget *parent = nullptr);
     static bool hasScreen();

@@ -78,10 +78,10 @@ void ReportPrinter::Print(bool preview)
         }
         PrintNow();
     } catch (const DV::Error &e) {
-        MessageBoxes::information(MainWindow::AppTitle,
-                                  QStringLiteral("Error initializing Print Settings.\nNo. ") + QString::number(e.number())
-                                      + u'\n' + e.description(),
-                                  &w);
+        MessageBoxes::plain(MainWindow::AppTitle,
+                            QStringLiteral("Error initializing Print Settings.\nNo. ") + QString::number(int32_t(e.number()))
+                                + u'\n' + e.description(),
+                            &w);
     }
 }
 
@@ -90,5 +90,5 @@ void ReportPrinter::PrintNow()
     WaitCursor wait;
     QPrinter *printer = Printer();
     if (!printer->isValid() || w.GridWidget()->print(printer) == 0)
-        throw DV::Error(DV::ErrBase, QStringLiteral("Print"), QStringLiteral("No printer is available."));
+        throw DV::Error(DV::ErrBase, QStringLiteral("Print"), QStringLiteral("Unable to start printing."));
 }

@@ -5,6 +5,7 @@
 #include "ITarvex.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
+#include "MessageBoxes.h"
 #include "PathBar.h"
 #include "PathBarCommands.h"
 #include "RegInfo.h"
@@ -58,6 +59,7 @@ private slots:
     void menuStateFollowsRow();
     void printEmptyGridDoesNothing();
     void printToPdf();
+    void printFailureIsReported();
     void previewClose_data();
     void previewClose();
     void previewNeverNegative();
@@ -248,6 +250,28 @@ void MenuCommandsTest::printToPdf()
     const QMarginsF margins = printer->pageLayout().margins(QPageLayout::Point);
     QCOMPARE(margins.left(), 14.0);
     QCOMPARE(margins.top(), 20.0);
+}
+
+void MenuCommandsTest::printFailureIsReported()
+{
+    compareTrees();
+    QPrinter *printer = commands().Printer().Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(m_env.path(QStringLiteral("no/such/folder/report.pdf")));
+    QStringList shown;
+    QList<QMessageBox::Icon> icons;
+    MessageBoxes::setObserver([&](QMessageBox::Icon icon, const QString &, const QString &text) {
+        shown << text;
+        icons << icon;
+        return false;
+    });
+    m_window->MenuItem(QStringLiteral("mnuActPrint1"))->trigger();
+    MessageBoxes::setObserver({});
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(QLatin1String("Error initializing Print Settings.\nNo. -2147221504\n")),
+             qPrintable(shown[0]));
+    QCOMPARE(icons[0], QMessageBox::NoIcon);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 void MenuCommandsTest::previewClose_data()
