@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "GridView.h"
 #include "MainWindow.h"
+#include "MenuCommands.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
 #include "RegInfo.h"
@@ -310,6 +311,7 @@ void CompareRunner::ClearGrid()
     w.SetCompareShown(false);
     w.SetSideSource(MainWindow::sLeft, QString());
     w.SetSideSource(MainWindow::sRight, QString());
+    w.Commands()->UpdateMenuState();
 }
 
 bool CompareRunner::SideNeedsReload(int side) const

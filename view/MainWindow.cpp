@@ -392,6 +392,7 @@ bool MainWindow::Startup(const QStringList &arguments)
         SetDiffColors();
         m_grid->InitResultGrid(*m_settings);
         InitIdleState();
+        m_menuCommands->UpdateMenuState();
 
         const StartupPlan plan = CommandLine::ParseCommandLine(arguments, PathText(sLeft), PathText(sRight));
         if (!plan.iniPath.isEmpty())

@@ -357,6 +357,8 @@ QString MenuCommands::SelectedText() const
 
 void MenuCommands::UpdateMenuState()
 {
+    if (!w.SideCollection(MainWindow::sLeft) || !w.SideCollection(MainWindow::sRight))
+        return;
     auto item = [this](const char *name) { return w.MenuItem(QString::fromLatin1(name)); };
     auto enable = [&](const char *name, bool on) { item(name)->setEnabled(on); };
     int first = 0;

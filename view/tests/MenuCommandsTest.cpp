@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -78,6 +80,8 @@ private:
     QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
     void compareTrees();
     MenuCommands &commands() { return *m_window->Commands(); }
+    // Opening the Action menu brings its items up to date.
+    void openActionMenu() { emit m_window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuAction"))->aboutToShow(); }
 
     TestEnvironment m_env;
     std::unique_ptr<MainWindow> m_window;
@@ -227,6 +231,7 @@ void MenuCommandsTest::printEmptyGridDoesNothing()
     QPrinter *printer = commands().Printer().Printer();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(pdf);
+    openActionMenu();
     m_window->MenuItem(QStringLiteral("mnuActPrint1"))->trigger();
     QVERIFY(!QFile::exists(pdf));
 }
@@ -238,6 +243,7 @@ void MenuCommandsTest::printToPdf()
     QPrinter *printer = commands().Printer().Printer();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(pdf);
+    openActionMenu();
     m_window->MenuItem(QStringLiteral("mnuActPrint1"))->trigger();
     QVERIFY(QFileInfo(pdf).size() > 0);
     QCOMPARE(printer->docName(), ReportPrinter::JobName);
@@ -265,6 +271,7 @@ void MenuCommandsTest::printFailureIsReported()
         icons << icon;
         return false;
     });
+    openActionMenu();
     m_window->MenuItem(QStringLiteral("mnuActPrint1"))->trigger();
     MessageBoxes::setObserver({});
     QCOMPARE(shown.size(), 1);
@@ -303,6 +310,7 @@ void MenuCommandsTest::previewClose()
             dialog->button(button)->click();
     });
     QFile::remove(pdf);
+    openActionMenu();
     m_window->MenuItem(QStringLiteral("mnuActPrint0"))->trigger();
     QVERIFY(seen);
     QCOMPARE(QFile::exists(pdf), printed);
