@@ -238,7 +238,10 @@ QAction *IniEditor::addMenuItem(QMenu *menu, const QString &name, const QString 
 {
     QAction *item = menu->addAction(caption);
     item->setObjectName(name);
-    connect(item, &QAction::triggered, this, command);
+    connect(item, &QAction::triggered, this, [this, command] {
+        m_grid->commitEdit();
+        (this->*command)();
+    });
     m_menuItems.insert(name, item);
     return item;
 }
@@ -800,6 +803,7 @@ void IniEditor::PromptSaveIni()
 
 bool IniEditor::CloseIniEditor()
 {
+    m_grid->commitEdit();
     try {
         if (m_iniChanged) {
             PromptSaveIni();

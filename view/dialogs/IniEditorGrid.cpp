@@ -4,9 +4,11 @@
 #include "GridTable.h"
 #include "GridView.h"
 
-#include <QHeaderView>
+#include <QChildEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QTimer>
 
 // The stored cells; an edit the view commits goes back to the grid as a user edit.
 class IniEditorGrid::Cells : public DV::GridTable {
@@ -40,6 +42,7 @@ IniEditorGrid::IniEditorGrid(DV::GridView *view, int columns, int rows, QObject 
                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     body->setTabKeyNavigation(true);
     body->installEventFilter(this);
+    body->viewport()->installEventFilter(this);
     connect(m_view, &DV::GridView::buttonClicked, this,
             [this](int row, int column) { emit buttonClicked(row + 1, column + 1); });
     connect(m_view, &DV::GridView::currentCellChanged, this, [this](int row, int column) {
@@ -188,8 +191,41 @@ void IniEditorGrid::refreshRows(int firstRow, int lastRow)
     m_cells->notifyRowsChanged(firstRow - 1, lastRow - 1);
 }
 
+void IniEditorGrid::commitEdit()
+{
+    if (!m_openEditor)
+        return;
+    QWidget *editor = m_openEditor;
+    m_openEditor = nullptr;
+    QTableView *body = m_view->bodyView();
+    QMetaObject::invokeMethod(body, "commitData", Q_ARG(QWidget *, editor));
+    QMetaObject::invokeMethod(body, "closeEditor", Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+void IniEditorGrid::watchChoiceEditor(QWidget *editor)
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo)
+        return;
+    connect(combo, &QComboBox::activated, this, [this] { commitEdit(); });
+    QTimer::singleShot(0, combo, [combo] {
+        if (combo->isVisible())
+            combo->showPopup();
+    });
+}
+
 bool IniEditorGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->bodyView()->viewport()) {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *editor = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
+                m_openEditor = editor;
+                watchChoiceEditor(editor);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab) {
         const QTableView *body = m_view->bodyView();
         int lastColumn = m_cells->columnCount() - 1;

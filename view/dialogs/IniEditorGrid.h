@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -49,6 +50,8 @@ public:
 
     // Makes (row, column) the active cell.
     void setActiveCell(int row, int column);
+    // Ends an edit in progress, keeping what was typed or chosen, as leaving the cell would.
+    void commitEdit();
     // Repaints the rows after the program changed their cells.
     void refreshRows(int firstRow, int lastRow);
 
@@ -68,6 +71,10 @@ private:
     // Called by the cells when the user committed a text or a choice.
     void userEdited(int row, int column);
 
+    // Opens the list of a new drop-down editor and takes a choice as soon as it is made.
+    void watchChoiceEditor(QWidget *editor);
+
     std::unique_ptr<Cells> m_cells;
     DV::GridView *m_view;
+    QPointer<QWidget> m_openEditor;
 };

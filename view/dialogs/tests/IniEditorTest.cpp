@@ -7,9 +7,12 @@
 #include "RegInfo.h"
 #include "TestEnvironment.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -129,6 +132,7 @@ private slots:
     void documentWithoutActionsFailsToStoreEdits();
     void browseCancelChangesNothing();
     void smallWindowKeepsMinimumLayout();
+    void openEditorsAreCommitted();
 
 private:
     // The user's own choice or typing in a value cell.
@@ -649,6 +653,38 @@ void IniEditorTest::smallWindowKeepsMinimumLayout()
     editor().LayoutControls(9000, 7000);
     QVERIFY(editor().Tabs()->width() > small.width());
     QVERIFY(editor().Grid()->columnWidthTwips(IniEditor::ColValue) > 2000);
+}
+
+void IniEditorTest::openEditorsAreCommitted()
+{
+    editor().show();
+    QTableView *body = editor().Grid()->view()->bodyView();
+    DV::GridModel *model = editor().Grid()->view()->bodyModel();
+
+    // A choice takes effect as soon as it is made in the open list.
+    body->edit(model->index(IniEditor::RowActionType - 1, IniEditor::ColValue - 1));
+    auto *combo = body->viewport()->findChild<QComboBox *>();
+    QVERIFY(combo);
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    QCOMPARE(editor().Grid()->text(IniEditor::RowActionType, IniEditor::ColValue), QStringLiteral("List"));
+    QCOMPARE(editor().Grid()->text(15, IniEditor::ColKey), QStringLiteral("FullPath="));
+    QVERIFY(editor().IniChanged());
+
+    // Text still being typed when a menu command runs is part of what it saves.
+    body->edit(model->index(9, IniEditor::ColValue - 1));
+    QLineEdit *line = nullptr;
+    for (QLineEdit *candidate : body->viewport()->findChildren<QLineEdit *>())
+        if (candidate->isVisible())
+            line = candidate;
+    QVERIFY(line);
+    line->setText(QStringLiteral("*.typed"));
+    const QString file = path(QStringLiteral("typed.ini"));
+    editor().files.insert(int(IniEditor::FileDialog::SaveIni), file);
+    editor().MenuItem(QStringLiteral("mnuFileSave"))->trigger();
+    QVERIFY(readText(file).contains(QStringLiteral("Filter = *.typed\r\n")));
+    QVERIFY(readText(file).contains(QStringLiteral("ActionType = List\r\n")));
+    QVERIFY(!editor().IniChanged());
 }
 
 QTEST_MAIN(IniEditorTest)
