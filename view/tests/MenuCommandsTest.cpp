@@ -12,6 +12,8 @@
 #include "ReportPrinter.h"
 #include "ResultGrid.h"
 #include "TestEnvironment.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/FilePropertiesDialog.h"
 #include "dialogs/OtherOptionsDialog.h"
 #include "dialogs/PrintPreviewDialog.h"
 
@@ -75,6 +77,8 @@ private slots:
     void activeSideWithoutTag();
     void browseCancelChangesNothing();
     void feedback();
+    void aboutBox();
+    void fileProperties();
 
 private:
     QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
@@ -514,6 +518,35 @@ void MenuCommandsTest::feedback()
     QCOMPARE(fields[1], QStringLiteral("Dorvanel Feedback"));
     QVERIFY(fields[2].startsWith(QLatin1String("Feedback on Dorvanel Version ")));
     QCOMPARE(fields[3], QStringLiteral("Please enter your message.\r\n\r\nThank you"));
+}
+
+void MenuCommandsTest::aboutBox()
+{
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *about = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
+        QVERIFY(about);
+        seen = true;
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Dorvanel"));
+        QVERIFY(about->findChild<QLabel *>(QStringLiteral("lblVersion"))->text().startsWith(QLatin1String("Version ")));
+        // No web site is set: there is nothing to click.
+        QVERIFY(about->siteBox()->isHidden());
+        QVERIFY(!about->OpenWebSite());
+        about->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    m_window->MenuItem(QStringLiteral("mnuHlpAbout"))->trigger();
+    QVERIFY(seen);
+}
+
+void MenuCommandsTest::fileProperties()
+{
+    const QString file = path(QStringLiteral("L/b.txt"));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    FilePropertiesDialog dialog(file);
+    QCOMPARE(dialog.valueOf(QStringLiteral("Name")), QStringLiteral("b.txt"));
+    QCOMPARE(dialog.valueOf(QStringLiteral("Size")), QStringLiteral("19 bytes"));
+    QCOMPARE(dialog.valueOf(QStringLiteral("Permissions")), QStringLiteral("rw-r-----"));
+    QCOMPARE(FilePropertiesDialog(path(QStringLiteral("L"))).valueOf(QStringLiteral("Type")), QStringLiteral("Folder"));
 }
 
 QTEST_MAIN(MenuCommandsTest)
