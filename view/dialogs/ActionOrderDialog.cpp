@@ -1,12 +1,12 @@
 #include "ActionOrderDialog.h"
 
+#include "MessageBoxes.h"
 #include "Pictures.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -117,7 +117,7 @@ void ActionOrderDialog::moveSelected(int step, const QString &title)
 {
     QTreeWidgetItem *item = m_list->currentItem();
     if (!item || !item->isSelected()) {
-        QMessageBox::information(this, title, QStringLiteral("Select Action to move."));
+        MessageBoxes::information(title, QStringLiteral("Select Action to move."), this);
         return;
     }
     const int position = m_list->indexOfTopLevelItem(item);

@@ -5,6 +5,7 @@
 #include "DVComponents.h"
 #include "DVError.h"
 #include "FileSystem.h"
+#include "FolderBrowser.h"
 #include "GridView.h"
 #include "IniEditorGrid.h"
 #include "MainWindow.h"
@@ -14,6 +15,8 @@
 #include "ViewGlobals.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -981,7 +984,7 @@ void IniEditor::mnuOpValidate()
 
 void IniEditor::mnuHlpINI()
 {
-    m_main.LaunchHlp(m_main.HelpLoc(QStringLiteral("HDI_Act_INI.htm")));
+    guarded([this] { m_main.LaunchHlp(m_main.HelpLoc(QStringLiteral("HDI_Act_INI.htm"))); });
 }
 
 bool IniEditor::IsReadOnlyFile(const QString &path)
@@ -1024,14 +1027,22 @@ void IniEditor::BrowseButtonClicked(int row, int column)
 
 void IniEditor::showMessage(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, this);
-    box.exec();
+    switch (icon) {
+    case QMessageBox::Critical:
+        MessageBoxes::critical(title, text, this);
+        break;
+    case QMessageBox::Warning:
+        MessageBoxes::exclamation(title, text, this);
+        break;
+    default:
+        MessageBoxes::information(title, text, this);
+        break;
+    }
 }
 
 bool IniEditor::askYesNo(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, this);
-    return box.exec() == QMessageBox::Yes;
+    return MessageBoxes::question(title, text, this);
 }
 
 QString IniEditor::browseFile(FileDialog dialog, const QString &start)
@@ -1055,7 +1066,8 @@ QString IniEditor::browseFile(FileDialog dialog, const QString &start)
 
 QString IniEditor::browseFolder(const QString &title, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(this, title, start);
+    FolderBrowser::SetCurDir(start);
+    return FolderBrowser::BrowseForFolder(title, this);
 }
 
 void IniEditor::runOrderDialog(ActionOrderDialog &dialog)
