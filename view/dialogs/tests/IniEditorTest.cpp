@@ -122,6 +122,7 @@ private slots:
     void reorderNeedsTwoActions();
     void validation_data();
     void validation();
+    void validationThatFailsReportsIt();
     void saveWithValidation_data();
     void saveWithValidation();
     void readOnlyTarget_data();
@@ -342,6 +343,13 @@ void IniEditorTest::openingMissingFileShowsEmptyDocument()
     QCOMPARE(editor().Tabs()->count(), 1);
     QCOMPARE(editor().Tabs()->tabText(0), QStringLiteral("Action1"));
     QCOMPARE(editor().windowTitle(), QStringLiteral("Action INI Editor - absent.ini"));
+
+    // The one tab of the empty document stands for the first action added to it.
+    editor().mnuActAdd();
+    QCOMPARE(editor().Document()->Count(), 1);
+    QCOMPARE(editor().Tabs()->count(), 1);
+    QCOMPARE(editor().Tabs()->currentIndex(), 0);
+    QCOMPARE(editor().CurAction(), 1);
 }
 
 void IniEditorTest::headerWordFailsAtItsRow()
@@ -476,6 +484,17 @@ void IniEditorTest::validation()
     QVERIFY2(editor().messages.first().text.startsWith(textStart), qPrintable(editor().messages.first().text));
     QVERIFY(!QFile::exists(IniEditor::ValidationFilePath()));
     QVERIFY(IniEditor::ValidationFilePath().startsWith(QDir(path(QStringLiteral("tmp"))).absolutePath()));
+}
+
+void IniEditorTest::validationThatFailsReportsIt()
+{
+    // A folder in the way of the validation file makes writing it fail.
+    const QString blocker = IniEditor::ValidationFilePath();
+    QVERIFY(QDir().mkpath(blocker));
+    QVERIFY(!editor().ValidateIni(true));
+    QDir().rmdir(blocker);
+    QCOMPARE(editor().messageTitles(), QStringList{MainWindow::AppTitle});
+    QCOMPARE(editor().messages.first().icon, QMessageBox::Critical);
 }
 
 void IniEditorTest::saveWithValidation_data()
