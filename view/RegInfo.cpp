@@ -69,7 +69,7 @@ const RegInfo::Row *RegInfo::rows(size_t &count)
         {"LastSnpLoc", "", &RegInfo::m_lastSnpLoc},
         {"LastINILoc", "", &RegInfo::m_lastIniLoc},
         {"ValidateINIOnSave", "1", &RegInfo::m_validateIniOnSave},
-        {"INIErrFile", "%TMP%\\IniErr.log", &RegInfo::m_iniErrFile},
+        {"INIErrFile", "%TMP%/IniErr.log", &RegInfo::m_iniErrFile},
         {"INIShowErrLog", "0", &RegInfo::m_iniShowErrLog},
         {"INIEmailFiles", "", &RegInfo::m_iniEmailFiles},
         {"INIShowEmailDlg", "1", &RegInfo::m_iniShowEmailDlg},

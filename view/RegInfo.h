@@ -136,7 +136,7 @@ private:
     QString m_lastSnpLoc;
     QString m_lastIniLoc;
     bool m_validateIniOnSave = true;
-    QString m_iniErrFile = QStringLiteral("%TMP%\\IniErr.log");
+    QString m_iniErrFile = QStringLiteral("%TMP%/IniErr.log");
     bool m_iniShowErrLog = false;
     QString m_iniEmailFiles;
     bool m_iniShowEmailDlg = true;

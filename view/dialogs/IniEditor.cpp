@@ -932,6 +932,8 @@ void IniEditor::mnuActOrder()
             runOrderDialog(dialog);
             if (!dialog.Canceled()) {
                 m_document->ReorderActions(dialog.ActOrder());
+                // A new order is an unsaved change, so closing asks before it is lost.
+                SetIniDirty(true);
                 ShowAction(m_curAction);
             }
         }

@@ -63,7 +63,7 @@ void RegInfoTest::defaultsWithoutKey()
     QVERIFY(s.IncMisLft() && s.IncMisRgt() && s.ValidateIniOnSave() && s.IniShowEmailDlg());
     QCOMPARE(s.FileAttribs(), QStringLiteral("ARH"));
     QCOMPARE(s.VerExts(), QStringLiteral("exe,dll,ocx,tlb"));
-    QCOMPARE(s.IniErrFile(), QStringLiteral("%TMP%\\IniErr.log"));
+    QCOMPARE(s.IniErrFile(), QStringLiteral("%TMP%/IniErr.log"));
     QCOMPARE(s.TextViewer(), QStringLiteral("Notepad.exe"));
     QCOMPARE(s.ZipRatio(), int16_t(5));
     QCOMPARE(s.SyncSide(), 0);

@@ -437,6 +437,7 @@ void IniEditorTest::reorder()
     };
     editor().mnuActOrder();
     QCOMPARE(doc->Item(1).get(), first.get());
+    QVERIFY(!editor().IniChanged());
 
     editor().orderScript = [](ActionOrderDialog &dialog) {
         QCOMPARE(dialog.List()->topLevelItemCount(), 3);
@@ -448,7 +449,7 @@ void IniEditorTest::reorder()
     QCOMPARE(doc->Item(1).get(), second.get());
     QCOMPARE(doc->Item(3).get(), first.get());
     QCOMPARE(editor().CurAction(), 1);
-    QVERIFY(!editor().IniChanged());
+    QVERIFY(editor().IniChanged());
 }
 
 void IniEditorTest::reorderNeedsTwoActions()
