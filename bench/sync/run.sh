@@ -5,7 +5,7 @@
 #   (c) snapshot save and load           against find printing the same fields
 #   (d) snapshot with its zip            against zip -r
 #   bench/sync/run.sh [--full]     (40,000 files; --full: 100,000)
-# The quick steps (b) and (c) count the fastest of three runs of each side.
+# Each side counts its fastest run: two rounds of (a), three of (b) and (c), interleaved.
 # Prints: BENCH <name> ours=<s> <peer>=<s> ratio=<ours/peer> rss_mb=<peak MB>
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -48,13 +48,14 @@ ours() {
     end=$(now)
     echo "$(elapsed "$start" "$end") ${out##*rss_mb=}"
 }
-# The fastest of three runs, for the quick steps: "<seconds>" or "<seconds> <MB>".
+# The faster of two results ("<seconds>" or "<seconds> <MB>"; the first may be empty).
+faster() {
+    if [ -z "$1" ] || awk -v a="${2%% *}" -v b="${1%% *}" 'BEGIN { exit !(a < b) }'; then echo "$2"; else echo "$1"; fi
+}
+# The fastest of three runs, for the quick steps.
 best3() {
-    local best="" t
-    for _ in 1 2 3; do
-        t=$("$@")
-        if [ -z "$best" ] || awk -v a="${t%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-    done
+    local best=""
+    for _ in 1 2 3; do best=$(faster "$best" "$("$@")"); done
     echo "$best"
 }
 report() { # name "ours-seconds MB" peer-name peer-seconds
@@ -65,14 +66,23 @@ report() { # name "ours-seconds MB" peer-name peer-seconds
 # Warm the cache with one untimed pass.
 find "$work/src" -type f -printf '%s\n' >/dev/null
 
-cp_s=$(timed cp -a "$work/src" "$work/cp")
-rsync_s=$(timed rsync -a "$work/src/" "$work/rsync/")
-sync_s=$(ours sync "$work/src" "$work/dst")
+# Two rounds onto fresh targets, each side taking its faster round.
+cp_s="" rsync_s="" sync_s=""
+for _ in 1 2; do
+    rm -rf "$work/cp" "$work/rsync" "$work/dst"
+    cp_s=$(faster "$cp_s" "$(timed cp -a "$work/src" "$work/cp")")
+    rsync_s=$(faster "$rsync_s" "$(timed rsync -a "$work/src/" "$work/rsync/")")
+    sync_s=$(faster "$sync_s" "$(ours sync "$work/src" "$work/dst")")
+done
 report sync_empty_target "$sync_s" cp_a "$cp_s"
 report sync_empty_target "$sync_s" rsync_a "$rsync_s"
 
-rsync_s=$(best3 timed rsync -a "$work/src/" "$work/rsync/")
-sync_s=$(best3 ours sync "$work/src" "$work/dst")
+# Interleaved, so that both sides see the same machine.
+rsync_s="" sync_s=""
+for _ in 1 2 3; do
+    rsync_s=$(faster "$rsync_s" "$(timed rsync -a "$work/src/" "$work/rsync/")")
+    sync_s=$(faster "$sync_s" "$(ours sync "$work/src" "$work/dst")")
+done
 report sync_nothing_to_do "$sync_s" rsync_a "$rsync_s"
 
 find_s=$(best3 timed sh -c 'find "$1" -type f -printf "%h\t%f\t%s\t%TD %TT\t%m\n" > "$2"' sh "$work/src" "$work/find.txt")
