@@ -17,6 +17,8 @@
 #include "ResultGrid.h"
 #include "SnapshotCommands.h"
 #include "SyncCommand.h"
+#include "MarkingCommands.h"
+#include "CopyCommand.h"
 #include "TempFolders.h"
 #include "UIGlobals.h"
 #include "ViewGlobals.h"
@@ -74,6 +76,8 @@ MainWindow::MainWindow()
     m_launchers = std::make_unique<LaunchCommands>(*this);
     m_snapshots = std::make_unique<SnapshotCommands>(*this);
     m_sync = std::make_unique<SyncCommand>(*this);
+    m_marking = std::make_unique<MarkingCommands>(*this);
+    m_copier = std::make_unique<CopyCommand>(*this);
     m_eventsTimer.start();
 }
 

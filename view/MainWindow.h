@@ -10,7 +10,9 @@
 #include <memory>
 
 class CompareRunner;
+class CopyCommand;
 class LaunchCommands;
+class MarkingCommands;
 class MenuCommands;
 class PathBarCommands;
 struct StartupPlan;
@@ -89,6 +91,8 @@ public:
     LaunchCommands *Launchers() const { return m_launchers.get(); }
     SnapshotCommands *Snapshots() const { return m_snapshots.get(); }
     SyncCommand *Synchronizer() const { return m_sync.get(); }
+    MarkingCommands *Marking() const { return m_marking.get(); }
+    CopyCommand *Copier() const { return m_copier.get(); }
     QProgressBar *ProgressBar() const { return m_progress; }
 
     // The call-back: 0 status text, 1 progress step, 2 log line; the cancel flag, or empty.
@@ -204,6 +208,8 @@ private:
     std::unique_ptr<LaunchCommands> m_launchers;
     std::unique_ptr<SnapshotCommands> m_snapshots;
     std::unique_ptr<SyncCommand> m_sync;
+    std::unique_ptr<MarkingCommands> m_marking;
+    std::unique_ptr<CopyCommand> m_copier;
 
     PathBar *m_pathBar = nullptr;
     DV::GridView *m_gridView = nullptr;

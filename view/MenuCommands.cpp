@@ -6,6 +6,7 @@
 #include "LaunchCommands.h"
 #include "GridView.h"
 #include "MainWindow.h"
+#include "MarkingCommands.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
 #include "RegInfo.h"
@@ -408,7 +409,7 @@ void MenuCommands::UpdateMenuState()
 
 bool MenuCommands::AnyRowMarked() const
 {
-    return false;
+    return w.Marking() && w.Marking()->AnyRowMarked();
 }
 
 // ---- Help menu ----------------------------------------------------------------------------

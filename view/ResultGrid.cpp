@@ -34,9 +34,7 @@ QString ResultGrid::cellText(int column, int row) const
 {
     if (row >= 1 && row <= HeaderRows)
         return m_head.at(row - 1, column).text;
-    DV::GridCell cell;
-    m_rows.cell(row - HeaderRows - 1, column, cell);
-    return cell.text;
+    return m_view->bodyModel()->cellAt(row - HeaderRows - 1, column).text;
 }
 
 void ResultGrid::InitResultGrid(const RegInfo &settings)
@@ -126,6 +124,12 @@ void ResultGrid::AddCompareRow(const DV::Ptr<DV::IFileInfoCompare> &pair, int32_
         m_stats[0].AddFileInFolder(left->RelativePath(), left->Size());
     if (const DV::Ptr<DV::IFileInfo> right = pair->FInfoRight())
         m_stats[1].AddFileInFolder(right->RelativePath(), right->Size());
+}
+
+void ResultGrid::RewriteCompareRow(int bodyRow, const DV::Ptr<DV::IFileInfoCompare> &pair, const RegInfo &settings)
+{
+    const ResultRows::Criteria criteria{settings.Size(), settings.ModDate(), settings.Ver(), settings.Attrib()};
+    m_rows.replacePair(m_view->bodyModel()->sourceRow(bodyRow), pair, pair->Different(), criteria);
 }
 
 void ResultGrid::AddSideRow(DV::IFileInfo *record, int side)

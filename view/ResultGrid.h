@@ -28,7 +28,7 @@ public:
     ResultRows &rows() { return m_rows; }
     const ResultRows &rows() const { return m_rows; }
     Stats &stats(int side) { return m_stats[side ? 1 : 0]; }
-    // Text of a header cell (rows 1 and 2) or a data cell (row 3 on).
+    // Text of a header cell (rows 1 and 2) or a data cell (row 3 on) in the order shown.
     QString cellText(int column, int row) const;
 
     void InitResultGrid(const RegInfo &settings);
@@ -41,6 +41,8 @@ public:
     void ClearRows();
     void AddCompareRow(const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t diff, const RegInfo &settings);
     void ReserveRows(size_t rows) { m_rows.reserve(rows); }
+    // Shows a newly compared pair in the data row at a body row (row 3 is body row 0).
+    void RewriteCompareRow(int bodyRow, const DV::Ptr<DV::IFileInfoCompare> &pair, const RegInfo &settings);
     void AddSideRow(DV::IFileInfo *record, int side);
     void AddMessageLine(const QString &text);
     // Shows the rows written so far.

@@ -78,6 +78,8 @@ void ResultRows::cell(int row, int column, DV::GridCell &cell) const
         break;
     case ColName:
         cell.text = nameAt(row);
+        if (r.marked)
+            cell.back = markColour();
         break;
     case ColKeyOrdinal:
         cell.text = QString::number(r.ordinal);
@@ -181,10 +183,11 @@ void ResultRows::clear()
     m_rows.shrink_to_fit();
     m_messages.clear();
     m_shown = 0;
+    m_markedCount = 0;
     notifyReset();
 }
 
-void ResultRows::appendPair(const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t diff, const Criteria &criteria)
+uint8_t ResultRows::highlightBits(int32_t diff, const Criteria &criteria)
 {
     const std::array<bool, 4> on = {criteria.size, criteria.modDate, criteria.version, criteria.attrib};
     uint8_t highlight = 0;
@@ -192,7 +195,35 @@ void ResultRows::appendPair(const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t d
         for (size_t i = 0; i < on.size(); ++i)
             if (on[i] && (diff & kCriterionBits[i]))
                 highlight |= uint8_t(1 << i);
-    m_rows.push_back({pair, nullptr, int32_t(m_rows.size() + 1), diff, Pair, 0, highlight});
+    return highlight;
+}
+
+void ResultRows::appendPair(const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t diff, const Criteria &criteria)
+{
+    m_rows.push_back({pair, nullptr, int32_t(m_rows.size() + 1), diff, Pair, 0, highlightBits(diff, criteria)});
+}
+
+void ResultRows::replacePair(int row, const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t diff,
+                             const Criteria &criteria)
+{
+    Row &r = m_rows[size_t(row)];
+    if (r.kind == Message)
+        return;
+    r.pair = pair;
+    r.record = nullptr;
+    r.kind = Pair;
+    r.diff = diff;
+    r.highlight = highlightBits(diff, criteria);
+    notifyRowsChanged(row, row);
+}
+
+void ResultRows::setMarked(int row, bool mark)
+{
+    Row &r = m_rows[size_t(row)];
+    if (r.marked == mark)
+        return;
+    r.marked = mark;
+    m_markedCount += mark ? 1 : -1;
 }
 
 void ResultRows::appendSide(DV::IFileInfo *record, int side)

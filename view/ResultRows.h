@@ -58,6 +58,8 @@ public:
     void reserve(size_t rows) { m_rows.reserve(m_rows.size() + rows); }
     void appendSide(DV::IFileInfo *record, int side);
     void appendMessage(const QString &text);
+    // Puts a newly compared pair into an existing row; its ordinal and mark stay.
+    void replacePair(int row, const DV::Ptr<DV::IFileInfoCompare> &pair, int32_t diff, const Criteria &criteria);
     // Tells the view about the rows appended since the last call.
     void flush();
 
@@ -66,6 +68,12 @@ public:
     DV::Ptr<DV::IFileInfoCompare> pair(int row) const { return m_rows[size_t(row)].pair; }
     QString nameAt(int row) const;
     bool isMessage(int row) const { return m_rows[size_t(row)].kind == Message; }
+
+    // A marked row shows its name cell in the mark colour. The caller notifies the view.
+    bool isMarked(int row) const { return m_rows[size_t(row)].marked; }
+    void setMarked(int row, bool mark);
+    int markedCount() const { return m_markedCount; }
+    static QColor markColour() { return QColor(255, 255, 0); }
 
 private:
     enum Kind : uint8_t { Pair, Side, Message };
@@ -78,13 +86,16 @@ private:
         Kind kind;
         uint8_t side;
         uint8_t highlight; // bit i: criterion column 3 + i differs and is switched on
+        bool marked = false;
     };
 
     void sideCell(const DV::IFileInfo *record, int column, DV::GridCell &cell) const;
     void colourCell(const Row &row, int column, DV::GridCell &cell) const;
+    static uint8_t highlightBits(int32_t diff, const Criteria &criteria);
 
     std::vector<Row> m_rows;
     std::vector<QString> m_messages;
     int m_shown = 0;
+    int m_markedCount = 0;
     Colours m_colours;
 };

@@ -79,4 +79,40 @@ QString FormatSizeKB(int64_t size)
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(kilobytes)) + QStringLiteral("KB");
 }
 
+QString TargetFolderFor(const QString &relativePath, const QString &root)
+{
+    if (relativePath.isEmpty())
+        return root;
+    QString below = relativePath;
+    const qsizetype marker = below.indexOf(QLatin1String("../"));
+    if (marker >= 0)
+        below.remove(marker, 3);
+    return JoinPath(root, below);
+}
+
+QString JoinPath(const QString &a, const QString &b)
+{
+    return a.endsWith(u'/') ? a + b : a + u'/' + b;
+}
+
+void CopyOverReadOnly(const QString &source, const QString &destination, bool clearAfter)
+{
+    ClearReadOnly(destination);
+    DV::Platform::FileSystem::copyFile(source, destination, true);
+    if (clearAfter)
+        ClearReadOnly(destination);
+}
+
+bool ClearReadOnly(const QString &path)
+{
+    using DV::Platform::FileSystem;
+    if (!FileSystem::fileExists(path))
+        return false;
+    const int32_t bits = FileSystem::fileAttributes(path);
+    if (!(bits & DV::Platform::AttrReadOnly))
+        return false;
+    FileSystem::setFileAttributes(path, bits & ~DV::Platform::AttrReadOnly);
+    return true;
+}
+
 } // namespace ViewGlobals

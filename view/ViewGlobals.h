@@ -27,5 +27,13 @@ QStringList CompareCmdLine(const QString &leftFile, const QString &rightFile);
 bool IsIniFileName(const QString &name);
 // Kilobytes rounded up (a remainder of more than one byte counts), grouped, then "KB".
 QString FormatSizeKB(int64_t size);
+// The folder below root that a record's relative path ("../sub") names; root for "".
+QString TargetFolderFor(const QString &relativePath, const QString &root);
+// a, "/" unless a ends with one, then b.
+QString JoinPath(const QString &a, const QString &b);
+// Copies over a read-only destination; clearAfter also leaves the copy writable.
+void CopyOverReadOnly(const QString &source, const QString &destination, bool clearAfter);
+// True when the file existed and was read-only, which it no longer is.
+bool ClearReadOnly(const QString &path);
 
 } // namespace ViewGlobals
