@@ -342,7 +342,12 @@ void CopyCommandTest::progressDialogRefusesClose()
         QVERIFY(d.Canceled());
     });
     QVERIFY(dialog.Setup(3));
-    QVERIFY(!dialog.isAnimationPlaying()); // no clip beside the test: the copy goes on
+    // The clip lies beside the program; it pauses around a question and plays on after it.
+    QVERIFY(dialog.isAnimationPlaying());
+    dialog.PauseAVI();
+    QVERIFY(!dialog.isAnimationPlaying());
+    dialog.StartAVI(false);
+    QVERIFY(dialog.isAnimationPlaying());
     QCOMPARE(dialog.SrcPath(), QString());
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QVERIFY(ran);
