@@ -71,6 +71,7 @@ private slots:
     void makeWriteableOnCopy_data();
     void makeWriteableOnCopy();
     void missingSourceIsReported();
+    void copyFromSnapshot();
     void progressCancelStopsBeforeNextFile();
     void folderCreationFailureEndsCopy();
     void replaceDialogLines();
@@ -255,6 +256,24 @@ void CopyCommandTest::missingSourceIsReported()
     m_window->Copier()->CopyMarkedFiles(MainWindow::sLeft);
     QCOMPARE(m_window->StatusText(), QStringLiteral("No Files were copied"));
     QVERIFY(m_messages.isEmpty());
+}
+
+void CopyCommandTest::copyFromSnapshot()
+{
+    const QString snapshot = path(QStringLiteral("snap/left.snp"));
+    QDir().mkpath(path(QStringLiteral("snap")));
+    m_window->SideCollection(MainWindow::sLeft)->SaveSnapshot(snapshot, true, 6);
+    m_window->SetPathText(MainWindow::sLeft, snapshot);
+    m_window->Comparer()->CompareDirectories();
+    QVERIFY(m_window->SideCollection(MainWindow::sLeft)->IsSnapshot());
+    QCOMPARE(m_window->Grid()->MaxRows(), 7);
+    marks().SetRowMark(true, 7);
+    m_window->Commands()->UpdateMenuState();
+    QVERIFY(m_window->MenuItem(QStringLiteral("mnuActCpyLft"))->isEnabled());
+    QVERIFY(!m_window->MenuItem(QStringLiteral("mnuActCpyRgt"))->isEnabled()); // nothing is copied into a snapshot
+    m_window->MenuItem(QStringLiteral("mnuActCpyLft"))->trigger();
+    QCOMPARE(readFile(path(QStringLiteral("R/sub/b.txt"))), QByteArray("left b"));
+    QCOMPARE(m_window->StatusText(), QStringLiteral("1 File(s) copied"));
 }
 
 void CopyCommandTest::progressCancelStopsBeforeNextFile()
