@@ -108,8 +108,8 @@ void MenuCommands::ConnectMenus()
 
     for (int i = 0; i < 4; ++i)
         wire(QStringLiteral("mnuOpComp%1").arg(i), [this, i] { ToggleCriterionItem(i); });
-    for (const char *name : {"mnuOpIncLft", "mnuOpIncRgt", "mnuOpsToolbar", "mnuOpsLegend", "mnuOpsDiffOnly", "mnuOpsZip",
-                             "mnuOpsWriteable", "mnuOpsViewLog", "mnuOpsPrnColor"})
+    for (const char *name : {"mnuOpIncLft", "mnuOpIncRgt", "mnuOpsToolbar", "mnuOpsLegend", "mnuOpsDiffOnly",
+                             "mnuOpsZip", "mnuOpsWriteable", "mnuOpsViewLog", "mnuOpsPrnColor"})
         wire(QString::fromLatin1(name), [this, item = QString::fromLatin1(name)] { ToggleOption(item); });
     wire(QStringLiteral("mnuOpsOthers"), [this] { OtherOptions(); });
 
@@ -121,7 +121,9 @@ void MenuCommands::ConnectToolbar()
 {
     for (const char *key : kCriterionKeys)
         connect(w.ToolItem(QString::fromLatin1(key)), &QAction::triggered, this,
-                [this, key = QString::fromLatin1(key)] { ResetCursorAfter([this, key] { ToggleCompareCriterion(key); }); });
+                [this, key = QString::fromLatin1(key)] {
+                    ResetCursorAfter([this, key] { ToggleCompareCriterion(key); });
+                });
     connect(w.ToolItem(QStringLiteral("Comp")), &QAction::triggered, this,
             [this] { ResetCursorAfter([this] { w.Comparer()->CompareDirectories(); }); });
 }
@@ -258,7 +260,7 @@ void MenuCommands::SelectAll()
     const int last = w.Grid()->MaxRows();
     if (last < ResultGrid::HeaderRows + 1)
         return;
-    w.GridWidget()->selectRows(0, last - ResultGrid::HeaderRows - 1);
+    w.Marking()->SelectRows(ResultGrid::HeaderRows + 1, last);
 }
 
 // ---- item commands ------------------------------------------------------------------------
@@ -275,7 +277,8 @@ QString MenuCommands::GetRowKey(int row) const
         row = ActiveRow();
     if (row <= ResultGrid::HeaderRows || row > w.Grid()->MaxRows())
         return {};
-    QString key = w.GridWidget()->bodyModel()->cellAt(row - ResultGrid::HeaderRows - 1, ResultRows::ColName).text.toLower();
+    const int bodyRow = row - ResultGrid::HeaderRows - 1;
+    QString key = w.GridWidget()->bodyModel()->cellAt(bodyRow, ResultRows::ColName).text.toLower();
     if (!key.startsWith(u'.') && !key.startsWith(u' '))
         key.prepend(u' ');
     return key;
@@ -394,11 +397,14 @@ void MenuCommands::UpdateMenuState()
     enable("mnuRgtMakeWriteable", !rightSnap);
 
     const std::pair<const char *, const char *> twins[] = {
-        {"mnuEdOpen", "mnuCtxOpen"},         {"mnuEdOpenLft", "mnuCtxOpenLeft"},  {"mnuEdOpenRgt", "mnuCtxOpenRight"},
-        {"mnuEdOpenTxt", "mnuCtxView"},      {"mnuEdOpenTxtLft", "mnuCtxViewLeft"}, {"mnuEdOpenTxtRgt", "mnuCtxViewRight"},
-        {"mnuEdProps", "mnuCtxProps"},       {"mnuEdPropLft", "mnuCtxPropLft"},   {"mnuEdPropRgt", "mnuCtxPropRgt"},
-        {"mnuActCompFile", "mnuCtxComp"},    {"mnuEdMark", "mnuCtxMark"},         {"mnuEdUnmark", "mnuCtxUnmark"},
-        {"mnuActCpyFiles", "mnuCtxCpyFiles"}, {"mnuActCpyLft", "mnuCtxCpyLft"},   {"mnuActCpyRgt", "mnuCtxCpyRgt"},
+        {"mnuEdOpen", "mnuCtxOpen"},           {"mnuEdOpenLft", "mnuCtxOpenLeft"},
+        {"mnuEdOpenRgt", "mnuCtxOpenRight"},   {"mnuEdOpenTxt", "mnuCtxView"},
+        {"mnuEdOpenTxtLft", "mnuCtxViewLeft"}, {"mnuEdOpenTxtRgt", "mnuCtxViewRight"},
+        {"mnuEdProps", "mnuCtxProps"},         {"mnuEdPropLft", "mnuCtxPropLft"},
+        {"mnuEdPropRgt", "mnuCtxPropRgt"},     {"mnuActCompFile", "mnuCtxComp"},
+        {"mnuEdMark", "mnuCtxMark"},           {"mnuEdUnmark", "mnuCtxUnmark"},
+        {"mnuActCpyFiles", "mnuCtxCpyFiles"},  {"mnuActCpyLft", "mnuCtxCpyLft"},
+        {"mnuActCpyRgt", "mnuCtxCpyRgt"},
     };
     for (const auto &[twin, ctx] : twins)
         enable(twin, item(ctx)->isEnabled());

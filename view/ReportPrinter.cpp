@@ -78,9 +78,11 @@ void ReportPrinter::Print(bool preview)
         }
         PrintNow();
     } catch (const DV::Error &e) {
+        // The number shows as the signed value the system has always displayed.
+        const QString number = QString::number(int32_t(e.number()));
         MessageBoxes::plain(MainWindow::AppTitle,
-                            QStringLiteral("Error initializing Print Settings.\nNo. ") + QString::number(int32_t(e.number()))
-                                + u'\n' + e.description(),
+                            QStringLiteral("Error initializing Print Settings.\nNo. ") + number + u'\n'
+                                + e.description(),
                             &w);
     }
 }

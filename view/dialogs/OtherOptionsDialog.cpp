@@ -50,8 +50,8 @@ OtherOptionsDialog::OtherOptionsDialog(MainWindow &window, QWidget *parent) : QD
     factorRow->addWidget(m_udFactor);
     factorRow->addStretch(1);
     factor->addLayout(factorRow, 0, 1);
-    factor->addWidget(addLabel(QStringLiteral("The factor may be set form 0 to 9; where 0 is no compression and 9 is then "
-                                              "maximum compression.")),
+    factor->addWidget(addLabel(QStringLiteral("The factor may be set form 0 to 9; where 0 is no compression and 9 is "
+                                              "then maximum compression.")),
                       1, 0, 1, 2);
 
     auto *fraTextView = new QGroupBox(QStringLiteral("Text Viewer"), this);

@@ -55,6 +55,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void everyEntryHasACommand();
     void criterionToggles_data();
     void criterionToggles();
     void swapSides();
@@ -124,6 +125,31 @@ void MenuCommandsTest::compareTrees()
     m_window->SetPathText(MainWindow::sRight, path(QStringLiteral("R")));
     m_window->Comparer()->CompareDirectories();
     QCOMPARE(m_window->Grid()->MaxRows(), 5);
+}
+
+void MenuCommandsTest::everyEntryHasACommand()
+{
+    const char *const items[] = {
+        "mnuActComp", "mnuActSync", "mnuActListFull", "mnuActListRel", "mnuActIni", "mnuActIniRun", "mnuActCpyLft",
+        "mnuActCpyRgt", "mnuActCompFile", "mnuActCompAnyFile", "mnuActPrint0", "mnuActPrint1", "mnuActExit",
+        "mnuEdOpenLft", "mnuEdOpenRgt", "mnuEdOpenTxtLft", "mnuEdOpenTxtRgt", "mnuEdDown", "mnuEdUp", "mnuEdSelAll",
+        "mnuEdMark", "mnuEdUnmark", "mnuEdRefresh", "mnuEdSwap", "mnuEdPropLft", "mnuEdPropRgt", "mnuLftFolder",
+        "mnuRgtFolder", "mnuLftSnapshot", "mnuRgtSnapshot", "mnuLftSave", "mnuRgtSave", "mnuLftSearch", "mnuRgtSearch",
+        "mnuLftMakeFldr", "mnuRgtMakeFldr", "mnuLftMakeWriteable", "mnuRgtMakeWriteable", "mnuOpComp0", "mnuOpComp1",
+        "mnuOpComp2", "mnuOpComp3", "mnuOpIncLft", "mnuOpIncRgt", "mnuOpsToolbar", "mnuOpsLegend", "mnuOpsDiffOnly",
+        "mnuOpsZip", "mnuOpsWriteable", "mnuOpsViewLog", "mnuOpsPrnColor", "mnuOpsOthers", "mnuHlpHlp",
+        "mnuHlpFeedback", "mnuHlpAbout", "mnuCtxCopyText", "mnuCtxOpenLeft", "mnuCtxOpenRight", "mnuCtxViewLeft",
+        "mnuCtxViewRight", "mnuCtxComp", "mnuCtxMark", "mnuCtxUnmark", "mnuCtxCpyLft", "mnuCtxCpyRgt",
+        "mnuCtxPropLft", "mnuCtxPropRgt"};
+    // Breaking an entry's connections succeeds only when it had one.
+    auto connected = [](QAction *action) {
+        return action && QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    };
+    for (const char *name : items)
+        QVERIFY2(connected(m_window->MenuItem(QString::fromLatin1(name))), name);
+    for (const char *key : {"OpenPath", "OpenSnap", "SaveSnap", "Size", "ModDate", "Version", "Attrib", "Comp", "Up",
+                            "Down"})
+        QVERIFY2(connected(m_window->ToolItem(QString::fromLatin1(key))), key);
 }
 
 void MenuCommandsTest::criterionToggles_data()
