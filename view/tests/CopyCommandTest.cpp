@@ -74,6 +74,7 @@ private slots:
     void copyFromSnapshot();
     void progressCancelStopsBeforeNextFile();
     void folderCreationFailureEndsCopy();
+    void copyOntoItselfIsRefused();
     void replaceDialogLines();
     void replaceDialogButtons();
     void progressDialogRefusesClose();
@@ -297,6 +298,21 @@ void CopyCommandTest::folderCreationFailureEndsCopy()
     QCOMPARE(m_messages, QStringList{QStringLiteral("Failed to fully process copy\nCan not create destination folder.")});
     QCOMPARE(readFile(path(QStringLiteral("R/a.txt"))), QByteArray("new a.txt"));
     QCOMPARE(m_window->StatusText(), QStringLiteral("1 File(s) copied"));
+}
+
+void CopyCommandTest::copyOntoItselfIsRefused()
+{
+    QFile::link(path(QStringLiteral("L")), path(QStringLiteral("same")));
+    m_window->SetPathText(MainWindow::sRight, path(QStringLiteral("same")));
+    m_window->Comparer()->CompareDirectories();
+    QCOMPARE(m_window->Grid()->cellText(ResultRows::ColName, 3), QStringLiteral("a.txt"));
+    marks().SetRowMark(true, 3);
+    m_answers = {ReplaceConfirmDialog::Yes};
+    m_window->Copier()->CopyMarkedFiles(MainWindow::sLeft);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].startsWith(QLatin1String("Failed to fully process copy\n")));
+    QCOMPARE(readFile(path(QStringLiteral("L/a.txt"))), QByteArray("new a.txt"));
+    QCOMPARE(m_window->StatusText(), QStringLiteral("No Files were copied"));
 }
 
 void CopyCommandTest::replaceDialogLines()
