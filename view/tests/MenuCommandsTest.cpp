@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -73,6 +75,8 @@ private slots:
     void otherOptionsStoreAndCancel();
     void drop_data();
     void drop();
+    void dropEventReachesThePathBox();
+    void toolbarBrowsesTheActiveSide();
     void historyPickOpensLeftSnapshot();
     void activeSideWithoutTag_data();
     void activeSideWithoutTag();
@@ -462,6 +466,40 @@ void MenuCommandsTest::drop()
     m_window->PathCommands()->DropPaths(side, dropped, shift);
     m_window->SetBusyFlag(false);
     QCOMPARE(m_window->PathText(side), QString());
+}
+
+void MenuCommandsTest::dropEventReachesThePathBox()
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path(QStringLiteral("files/x.txt")))});
+    QLineEdit *edit = m_window->PathBox(MainWindow::sRight)->lineEdit();
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(edit, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(edit, &drop);
+    QCOMPARE(m_window->PathText(MainWindow::sRight), path(QStringLiteral("files")));
+    QCOMPARE(m_window->InputFrame()->filterBox()->currentText(), QStringLiteral("x.txt"));
+    QVERIFY(m_window->NeedsReload(MainWindow::sRight));
+    QVERIFY(m_window->IsFlashing());
+}
+
+void MenuCommandsTest::toolbarBrowsesTheActiveSide()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QList<QPair<int, int>> asked;
+    m_window->PathCommands()->setBrowser([&](int side, int kind, const QString &) {
+        asked.append({side, kind});
+        return side == MainWindow::sRight && kind == PathBarCommands::BrowseFolderKind ? path(QStringLiteral("R"))
+                                                                                     : QString();
+    });
+    m_window->PathBox(MainWindow::sRight)->setFocus();
+    m_window->ToolItem(QStringLiteral("OpenPath"))->trigger();
+    m_window->ToolItem(QStringLiteral("OpenSnap"))->trigger();
+    QCOMPARE(asked, (QList<QPair<int, int>>{{1, 0}, {1, 1}}));
+    QCOMPARE(m_window->PathText(MainWindow::sRight), path(QStringLiteral("R")));
+    QVERIFY(m_window->PathBox(MainWindow::sRight)->hasFocus());
 }
 
 void MenuCommandsTest::historyPickOpensLeftSnapshot()
