@@ -298,7 +298,12 @@ QString MenuCommands::GetItemFullPath(const QString &key, int side)
     const DV::Ptr<DV::IFileInfos> files = w.SideCollection(side);
     if (files->IsSnapshot())
         return files->ExtractZipFile(key, side);
-    return files->Item(key)->FullPath();
+    const DV::Ptr<DV::IFileInfo> record = files->Item(key);
+    if (!record)
+        throw DV::Error(91, QStringLiteral("GetItemFullPath"),
+                        QStringLiteral("The file is not on the %1 side.").arg(side == 0 ? QStringLiteral("left")
+                                                                                       : QStringLiteral("right")));
+    return record->FullPath();
 }
 
 void MenuCommands::RunItemCommand(int side, const std::function<void(const QString &)> &action, bool waitCursor)

@@ -244,6 +244,8 @@ void MenuCommandsTest::menuStateFollowsRow()
         QVERIFY2(enabled(name), name);
     QCOMPARE(commands().GetRowKey(-2), QStringLiteral(" b.txt"));
     QCOMPARE(commands().GetItemFullPath(QStringLiteral(" b.txt"), 1), path(QStringLiteral("R/b.txt")));
+    // A file on one side only is an error for the other side, not a crash.
+    QVERIFY_THROWS_EXCEPTION(DV::Error, commands().GetItemFullPath(QStringLiteral(" onlyleft.txt"), 1));
 
     m_window->GridWidget()->setCurrentCell(2, 2);
     commands().UpdateMenuState();
