@@ -4,7 +4,6 @@
 #include "FileSystem.h"
 #include "TempFolders.h"
 
-#include <QLocale>
 
 namespace ViewGlobals {
 
@@ -69,50 +68,6 @@ QStringList CompareCmdLine(const QString &leftFile, const QString &rightFile)
 bool IsIniFileName(const QString &name)
 {
     return name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive);
-}
-
-QString FormatSizeKB(int64_t size)
-{
-    int64_t kilobytes = size / 1024;
-    if (size % 1024 > 1)
-        ++kilobytes;
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(kilobytes)) + QStringLiteral("KB");
-}
-
-QString TargetFolderFor(const QString &relativePath, const QString &root)
-{
-    if (relativePath.isEmpty())
-        return root;
-    QString below = relativePath;
-    const qsizetype marker = below.indexOf(QLatin1String("../"));
-    if (marker >= 0)
-        below.remove(marker, 3);
-    return JoinPath(root, below);
-}
-
-QString JoinPath(const QString &a, const QString &b)
-{
-    return a.endsWith(u'/') ? a + b : a + u'/' + b;
-}
-
-void CopyOverReadOnly(const QString &source, const QString &destination, bool clearAfter)
-{
-    ClearReadOnly(destination);
-    DV::Platform::FileSystem::copyFile(source, destination, true);
-    if (clearAfter)
-        ClearReadOnly(destination);
-}
-
-bool ClearReadOnly(const QString &path)
-{
-    using DV::Platform::FileSystem;
-    if (!FileSystem::fileExists(path))
-        return false;
-    const int32_t bits = FileSystem::fileAttributes(path);
-    if (!(bits & DV::Platform::AttrReadOnly))
-        return false;
-    FileSystem::setFileAttributes(path, bits & ~DV::Platform::AttrReadOnly);
-    return true;
 }
 
 } // namespace ViewGlobals

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreHelpers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,15 +27,11 @@ QString TempFilePath(const QString &name);
 // The two arguments that DVDiff takes: "/1:" + left and "/2:" + right.
 QStringList CompareCmdLine(const QString &leftFile, const QString &rightFile);
 bool IsIniFileName(const QString &name);
-// Kilobytes rounded up (a remainder of more than one byte counts), grouped, then "KB".
-QString FormatSizeKB(int64_t size);
-// The folder below root that a record's relative path ("../sub") names; root for "".
-QString TargetFolderFor(const QString &relativePath, const QString &root);
-// a, "/" unless a ends with one, then b.
-QString JoinPath(const QString &a, const QString &b);
-// Copies over a read-only destination; clearAfter also leaves the copy writable.
-void CopyOverReadOnly(const QString &source, const QString &destination, bool clearAfter);
-// True when the file existed and was read-only, which it no longer is.
-bool ClearReadOnly(const QString &path);
+// The helpers DVView shares with DVCore's helper module.
+using CoreHelpers::ClearReadOnly;
+using CoreHelpers::CopyOverReadOnly;
+using CoreHelpers::FormatSizeKB;
+using CoreHelpers::JoinPath;
+using CoreHelpers::TargetFolderFor;
 
 } // namespace ViewGlobals
