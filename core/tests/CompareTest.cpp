@@ -40,7 +40,7 @@ protected:
 
     static DV::Ptr<DV::IFileInfoCompares> newComparison()
     {
-        return DV::Platform::createObject<DV::IFileInfoCompares>(QString::fromLatin1(DV::ProgId_FInfoCompares));
+        return DV::Test::create<DV::IFileInfoCompares>(DV::ProgId_FInfoCompares);
     }
 
     DV::Ptr<DV::IFileInfoCompares> compare(DV::ICallBack *callBack = nullptr)
@@ -197,7 +197,7 @@ TEST_F(CompareTest, HandMadePairRecomputesOnlyWhenAsked)
     file(QStringLiteral("Doc.txt"), "left");
     rightFile(QStringLiteral("Doc.txt"), "right!", 0644, 1000000100);
     const auto left = scan(root()), right = scan(rightRoot());
-    auto pair = DV::Platform::createObject<DV::IFileInfoCompare>(QString::fromLatin1(DV::ProgId_FInfoCompare));
+    auto pair = DV::Test::create<DV::IFileInfoCompare>(DV::ProgId_FInfoCompare);
     EXPECT_EQ(pair->Different(), 0);
     EXPECT_FALSE(pair->FInfoLeft());
     const auto record = left->Item(1);

@@ -1,5 +1,7 @@
 #include "CoreHelpers.h"
 #include "DVError.h"
+#include "IsolatedFolders.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <sys/stat.h>
 
 using namespace CoreHelpers;
+using DV::Test::modeOf;
 
 namespace {
 
@@ -193,17 +196,8 @@ protected:
     QString path(const char *name) const { return m_dir.filePath(q(name)); }
     void write(const QString &file, const QByteArray &content, mode_t mode)
     {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        f.close();
-        ::chmod(QFile::encodeName(file).constData(), mode);
-    }
-    static mode_t modeOf(const QString &file)
-    {
-        struct stat st {};
-        ::stat(QFile::encodeName(file).constData(), &st);
-        return st.st_mode & 07777;
+        DV::Test::writeFile(file, content);
+        DV::Test::setMode(file, mode);
     }
     QTemporaryDir m_dir;
 };
@@ -258,14 +252,8 @@ TEST_F(CoreFileTest, CopyOverReadOnlyReplacesAReadOnlyTarget)
 
 TEST(CoreHelpers, SpecialFoldersAreEtcUsrLibAndTheTempFolder)
 {
-    QTemporaryDir tmp;
-    const QByteArray savedTmp = qgetenv("TMPDIR"), savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const DV::Test::IsolatedFolders tmp;
     const QStringList folders = GetSpecialFolders();
-    qputenv("TMPDIR", savedTmp);
-    if (!savedRuntime.isNull())
-        qputenv("XDG_RUNTIME_DIR", savedRuntime);
     ASSERT_EQ(folders.size(), 3);
     EXPECT_EQ(folders[0], q("/etc"));
     EXPECT_EQ(folders[1], q("/usr/lib"));

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "DVObject.h"
 #include "IFileInfos.h"
+#include "IsolatedFolders.h"
+#include "TestFiles.h"
+#include "TestObjects.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <vector>
@@ -23,27 +20,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-            m_savedEnvironment.emplace_back(name, qgetenv(name));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-        qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
         QDir(m_dir.path()).mkdir(QStringLiteral("root"));
-    }
-
-    void TearDown() override
-    {
-        for (const auto &[name, value] : m_savedEnvironment) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
     }
 
     static DV::Ptr<DV::IFileInfos> newSide()
     {
-        return DV::Platform::createObject<DV::IFileInfos>(QString::fromLatin1(DV::ProgId_FInfos));
+        return DV::Test::create<DV::IFileInfos>(DV::ProgId_FInfos);
     }
 
     QString root() const { return m_dir.filePath(QStringLiteral("root")); }
@@ -52,21 +34,12 @@ protected:
     void file(const QString &relative, const QByteArray &content = "x", mode_t mode = 0644,
               time_t modified = 1000000000)
     {
-        const QString full = path(relative);
-        QDir().mkpath(QFileInfo(full).absolutePath());
-        QFile f(full);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        f.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(full).constData(), mode), 0);
+        DV::Test::writeFile(path(relative), content);
+        DV::Test::setMode(path(relative), mode);
         setTime(relative, modified);
     }
 
-    void setTime(const QString &relative, time_t modified)
-    {
-        const struct timespec times[2] = {{modified, 0}, {modified, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(relative)).constData(), times, 0), 0);
-    }
+    void setTime(const QString &relative, time_t modified) { DV::Test::setModifiedTime(path(relative), modified); }
 
     static QStringList keysOf(DV::IFileInfos *side)
     {
@@ -76,8 +49,7 @@ protected:
         return keys;
     }
 
-    QTemporaryDir m_dir;
-    std::vector<std::pair<const char *, QByteArray>> m_savedEnvironment;
+    DV::Test::IsolatedFolders m_dir;
 };
 
 // A call-back that records what it is sent and answers true from a given message on.

@@ -1,7 +1,9 @@
 #include "DVError.h"
 #include "FileSystem.h"
+#include "IsolatedFolders.h"
 #include "SpecialFolders.h"
 #include "TempFolders.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 using DV::Platform::FileSystem;
+using DV::Test::modeOf;
 
 namespace {
 
@@ -26,20 +28,8 @@ protected:
 
     void write(const QString &file, const QByteArray &content, mode_t mode = 0644, time_t modified = 1000000000)
     {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        f.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
-        const struct timespec times[2] = {{modified, 0}, {modified, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
-    }
-
-    static mode_t modeOf(const QString &file)
-    {
-        struct stat st {};
-        ::stat(QFile::encodeName(file).constData(), &st);
-        return st.st_mode & 07777;
+        DV::Test::writeFile(file, content, modified);
+        DV::Test::setMode(file, mode);
     }
 
     static uint32_t errorNumber(auto action)
@@ -151,32 +141,11 @@ TEST_F(FileSystemTest, SizesAreSixtyFourBit)
 
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_base.isValid());
-        m_saved = qgetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_RUNTIME_DIR");
-        m_savedTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_base.path()));
-    }
-    void TearDown() override
-    {
-        restore("XDG_RUNTIME_DIR", m_saved);
-        restore("TMPDIR", m_savedTmp);
-    }
-    static void restore(const char *name, const QByteArray &value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
+    void SetUp() override { ASSERT_TRUE(m_base.isValid()); }
 
     QString expected() const { return m_base.path() + QStringLiteral("/dorvanel-") + QString::number(::getuid()); }
 
-    QTemporaryDir m_base;
-    QByteArray m_saved;
-    QByteArray m_savedTmp;
+    DV::Test::IsolatedFolders m_base;
 };
 
 TEST_F(TempFolderTest, UserTempFolderIsPrivate)

@@ -1,10 +1,10 @@
-#include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "ITarvex.h"
+#include "IsolatedFolders.h"
+#include "TestObjects.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,13 @@ class TarvexTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        m_tarvex = DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex));
+        ASSERT_TRUE(m_folders.isValid());
+        m_tarvex = DV::Test::create<DV::ITarvex>(DV::ProgId_Tarvex);
     }
 
-    QString userFile() const { return m_config.path() + QStringLiteral("/dorvanel/user.reg"); }
+    QString userFile() const { return m_folders.configHome() + QStringLiteral("/dorvanel/user.reg"); }
 
-    QTemporaryDir m_config;
+    DV::Test::IsolatedFolders m_folders;
     DV::Ptr<DV::ITarvex> m_tarvex;
 };
 

@@ -1,6 +1,6 @@
-#include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "IINIAction.h"
+#include "TestObjects.h"
 
 #include "IniTestFiles.h"
 
@@ -12,7 +12,7 @@ using Action = DV::Ptr<DV::IINIAction>;
 
 Action newAction()
 {
-    return DV::Platform::createObject<DV::IINIAction>(QString::fromLatin1(DV::ProgId_IniAct));
+    return DV::Test::create<DV::IINIAction>(DV::ProgId_IniAct);
 }
 
 TEST(IniActTest, NewActionDefaults)

@@ -1,7 +1,7 @@
-#include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "DVError.h"
 #include "IINIActions.h"
+#include "TestObjects.h"
 
 #include "IniTestFiles.h"
 
@@ -14,9 +14,9 @@ using Document = DV::Ptr<DV::IINIActions>;
 // A document holding actions whose source paths are "A", "B", "C".
 Document documentABC()
 {
-    const Document doc = DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
+    const Document doc = DV::Test::create<DV::IINIActions>(DV::ProgId_IniActs);
     for (const char *name : {"A", "B", "C"}) {
-        const auto a = DV::Platform::createObject<DV::IINIAction>(QString::fromLatin1(DV::ProgId_IniAct));
+        const auto a = DV::Test::create<DV::IINIAction>(DV::ProgId_IniAct);
         a->SetSourcePath(QLatin1String(name));
         doc->Add(a.get());
     }
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniCursorTest, EmptyDocument)
 {
-    const Document doc = DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
+    const Document doc = DV::Test::create<DV::IINIActions>(DV::ProgId_IniActs);
     doc->MoveFirst();
     EXPECT_EQ(doc->CurIdx(), 0);
     EXPECT_TRUE(doc->IsBOF());

@@ -1,9 +1,9 @@
-#include "ComponentLoader.h"
 #include "CoreHelpers.h"
 #include "DVComponents.h"
 #include "ITarvex.h"
 #include "IniActs.h"
 #include "IniTestFiles.h"
+#include "TestObjects.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         IniTestFolder::SetUp();
-        const auto tarvex = DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex));
+        const auto tarvex = DV::Test::create<DV::ITarvex>(DV::ProgId_Tarvex);
         tarvex->WriteValue(DV::HiveCurrentUser, RegKey, QStringLiteral("Path"), QStringLiteral("/data/in"));
         tarvex->WriteValue(DV::HiveCurrentUser, RegKey, QStringLiteral("Log"), QStringLiteral("%TMP%/run_%DATE2%.log"));
         tarvex->WriteValue(DV::HiveCurrentUser, RegKey, QStringLiteral("Marker"), QStringLiteral("Err"));
@@ -162,7 +162,7 @@ TEST_F(IniTypeExpansionTest, FailedTypeLogsTheMessageAlone)
 
 TEST_F(IniTypeExpansionTest, TypeFromTheRegistry)
 {
-    const auto tarvex = DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex));
+    const auto tarvex = DV::Test::create<DV::ITarvex>(DV::ProgId_Tarvex);
     tarvex->WriteValue(DV::HiveCurrentUser, RegKey, QStringLiteral("Type"), QStringLiteral("Comp"));
     const QString file = write(QStringLiteral("job.ini"),
                                "[Dorvanel]\r\nVersion = 2.0\r\n[Action1]\r\nActionType = HKCU|SOFTWARE\\Dorvanel\\Test|Type\r\n"

@@ -1,8 +1,8 @@
-#include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "IINIActions.h"
 #include "IniActionFields.h"
 #include "IniTestFiles.h"
+#include "TestObjects.h"
 
 #include <QElapsedTimer>
 
@@ -41,7 +41,7 @@ TEST_P(IniLoadTest, LogActionsAndErrors)
     const LoadCase &c = GetParam();
     const QString file = c.content.isNull() ? path(QLatin1String(c.fileName))
                                             : write(QLatin1String(c.fileName), c.content);
-    const auto doc = DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
+    const auto doc = DV::Test::create<DV::IINIActions>(DV::ProgId_IniActs);
     const bool ok = c.read == Read::Load ? doc->LoadIni(file) : doc->OpenIni(file);
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(doc->Count(), c.count);
@@ -150,7 +150,7 @@ class IniLoadLimitsTest : public IniTestFolder {
 protected:
     DV::Ptr<DV::IINIActions> newDocument() const
     {
-        return DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
+        return DV::Test::create<DV::IINIActions>(DV::ProgId_IniActs);
     }
 
     static QByteArray snapSection(int number, const QByteArray &source)
@@ -209,7 +209,7 @@ class IniShowLogTest : public ::testing::TestWithParam<ShowLogCase> { };
 
 TEST_P(IniShowLogTest, ConvertsTheStoredText)
 {
-    const auto doc = DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
+    const auto doc = DV::Test::create<DV::IINIActions>(DV::ProgId_IniActs);
     doc->SetShowErrLog(QLatin1String(GetParam().stored));
     EXPECT_EQ(doc->ShowLog(), GetParam().showLog) << GetParam().stored;
 }
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, IniShowLogTest,
 
 TEST(IniActsTest, NewDocumentHeader)
 {
-    const auto doc = DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
+    const auto doc = DV::Test::create<DV::IINIActions>(DV::ProgId_IniActs);
     EXPECT_EQ((QStringList{doc->Version(), doc->ErrFile(), doc->EmailFiles(), doc->ShowEmailDlg(), doc->ShowErrLog()}),
               (QStringList{"2.0", "", "", "1", "0"}));
     doc->SetShowEmailDlg(QString());

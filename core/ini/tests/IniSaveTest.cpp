@@ -1,9 +1,9 @@
-#include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "DVError.h"
 #include "IINIActions.h"
 #include "IniActionFields.h"
 #include "IniTestFiles.h"
+#include "TestObjects.h"
 
 namespace {
 
@@ -12,12 +12,12 @@ using Action = DV::Ptr<DV::IINIAction>;
 
 Document newDocument()
 {
-    return DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
+    return DV::Test::create<DV::IINIActions>(DV::ProgId_IniActs);
 }
 
 Action newAction(const char *type, const char *source)
 {
-    Action a = DV::Platform::createObject<DV::IINIAction>(QString::fromLatin1(DV::ProgId_IniAct));
+    Action a = DV::Test::create<DV::IINIAction>(DV::ProgId_IniAct);
     a->SetActionType(QLatin1String(type));
     a->SetSourcePath(QLatin1String(source));
     return a;

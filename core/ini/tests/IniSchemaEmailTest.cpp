@@ -1,7 +1,7 @@
-#include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "IINIActions.h"
 #include "IniTestFiles.h"
+#include "TestObjects.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ using Document = DV::Ptr<DV::IINIActions>;
 
 Document newDocument()
 {
-    return DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
+    return DV::Test::create<DV::IINIActions>(DV::ProgId_IniActs);
 }
 
 QStringList keysOf(const QVariant &records)
@@ -63,7 +63,7 @@ class IniEmailTest : public IniTestFolder {
 protected:
     DV::Ptr<DV::IINIAction> add(const Document &doc, const char *type)
     {
-        const auto a = DV::Platform::createObject<DV::IINIAction>(QString::fromLatin1(DV::ProgId_IniAct));
+        const auto a = DV::Test::create<DV::IINIAction>(DV::ProgId_IniAct);
         a->SetActionType(QLatin1String(type));
         doc->Add(a.get());
         return a;

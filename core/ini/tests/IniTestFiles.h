@@ -1,54 +1,26 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
-#include <QString>
-#include <QTemporaryDir>
+#include "IsolatedFolders.h"
+#include "QtPrinters.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-    *os << '{';
-    for (const QString &text : list)
-        *os << " \"" << text.toStdString() << '"';
-    *os << " }";
-}
 
 // A temporary folder for action INI files, the registry store (XDG_CONFIG_HOME) and the
 // user's temporary folder (TMPDIR).
 class IniTestFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("config"))));
-        qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", QFile::encodeName(m_folder.path()));
-    }
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
     QString write(const QString &name, const QByteArray &content) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return file.fileName();
+        DV::Test::writeFile(path(name), content);
+        return path(name);
     }
 
-    static QByteArray read(const QString &filePath)
-    {
-        QFile file(filePath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray read(const QString &filePath) { return DV::Test::readFile(filePath); }
 
-    QTemporaryDir m_folder;
+    DV::Test::IsolatedFolders m_folder;
 };

@@ -1,7 +1,10 @@
-#include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "DVObject.h"
 #include "IFileInfos.h"
+#include "IsolatedFolders.h"
+#include "QtPrinters.h"
+#include "TestFiles.h"
+#include "TestObjects.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,55 +21,28 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utime.h>
-
-// Readable test output.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
 // Every test runs with its own configuration and temporary folders.
-struct IsolatedFolders {
-    IsolatedFolders()
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(base.path() + QStringLiteral("/config")));
-        qputenv("TMPDIR", QFile::encodeName(base.path()));
-        qunsetenv("XDG_RUNTIME_DIR");
-    }
-    QTemporaryDir base;
-};
-const IsolatedFolders isolated;
+const DV::Test::IsolatedFolders isolated;
 
 const QString Separator = QString(75, QLatin1Char('='));
 const QString CurrentTagLine = QStringLiteral("[Snp.GUID]{979E01D4-9469-11d6-84CD-0020358F9E47}");
 const QString LegacyTagLine = QStringLiteral("[Snp.GUID]{EDE35BC0-EEFB-11d5-84CC-0020358F9E47}");
 constexpr int64_t FixedTime = 1'600'000'000; // 9/13/2020 in any time zone near UTC
 
+using DV::Test::readFile;
+using DV::Test::zipEntries;
+
 DV::Ptr<DV::IFileInfos> newInfos()
 {
-    return DV::Platform::createObject<DV::IFileInfos>(QString::fromLatin1(DV::ProgId_FInfos));
+    return DV::Test::create<DV::IFileInfos>(DV::ProgId_FInfos);
 }
 
 void writeFile(const QString &path, const QByteArray &content, int64_t mtime = FixedTime)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    struct utimbuf times{time_t(mtime), time_t(mtime)};
-    ::utime(QFile::encodeName(path).constData(), &times);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    DV::Test::writeFile(path, content, mtime);
 }
 
 QStringList keysOf(DV::IFileInfos &infos)
@@ -593,18 +569,6 @@ TEST_F(SnapshotTest, RootWithALineBreakIsRefusedAndKeepsTheOldSnapshot)
             QStringLiteral("Unable to save snp File.\r\nA line break cannot be saved in a snapshot: ")));
     }
     EXPECT_EQ(readFile(path(QStringLiteral("n.snp"))), "old");
-}
-
-QStringList zipEntries(const QString &zipPath)
-{
-    QStringList names;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
-    if (!archive)
-        return names;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
-    zip_discard(archive);
-    return names;
 }
 
 TEST_F(SnapshotTest, CompanionZipHoldsTheFilesThatExistAndGivesThemBack)

@@ -1,10 +1,13 @@
-#include "ComponentLoader.h"
 #include "CoreHelpers.h"
 #include "DVComponents.h"
 #include "DVObject.h"
 #include "IFileInfos.h"
 #include "ISyncInfo.h"
 #include "ITarvex.h"
+#include "IsolatedFolders.h"
+#include "QtPrinters.h"
+#include "TestFiles.h"
+#include "TestObjects.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,46 +18,19 @@
 
 #include <functional>
 #include <sys/stat.h>
-#include <utime.h>
-
-// Readable test output.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
-struct IsolatedFolders {
-    IsolatedFolders()
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(base.path() + QStringLiteral("/config")));
-        qputenv("TMPDIR", QFile::encodeName(base.path()));
-        qunsetenv("XDG_RUNTIME_DIR");
-    }
-    QTemporaryDir base;
-};
-const IsolatedFolders isolated;
+// Every test runs with its own configuration and temporary folders.
+const DV::Test::IsolatedFolders isolated;
 
 constexpr int64_t T = 1'600'000'000;
 
+using DV::Test::readFile;
+
 void writeFile(const QString &path, const QByteArray &content, int64_t mtime = T)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    struct utimbuf times{time_t(mtime), time_t(mtime)};
-    ::utime(QFile::encodeName(path).constData(), &times);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    DV::Test::writeFile(path, content, mtime);
 }
 
 struct stat statOf(const QString &path)
@@ -110,7 +86,7 @@ public:
 
     DV::Ptr<DV::IFileInfos> scan(const QString &root)
     {
-        auto infos = DV::Platform::createObject<DV::IFileInfos>(QString::fromLatin1(DV::ProgId_FInfos));
+        auto infos = DV::Test::create<DV::IFileInfos>(DV::ProgId_FInfos);
         infos->SetIncludeSub(true);
         infos->SetFileAttribs(QStringLiteral("ARHS"));
         infos->GetInfo(root);
@@ -119,7 +95,7 @@ public:
 
     static DV::Ptr<DV::ISyncInfo> newJob(const Options &options, const QString &target)
     {
-        auto job = DV::Platform::createObject<DV::ISyncInfo>(QString::fromLatin1(DV::ProgId_SyncFInfo));
+        auto job = DV::Test::create<DV::ISyncInfo>(DV::ProgId_SyncFInfo);
         job->SetAddFolders(options.addFolders);
         job->SetAddFiles(options.addFiles);
         job->SetOverrideNewer(options.overrideNewer);
@@ -402,7 +378,7 @@ TEST_F(SyncTest, WithoutCallBackASetCancelFlagIsIgnored)
 
 TEST_F(SyncTest, SourceRootBeforeAnySyncFails)
 {
-    auto job = DV::Platform::createObject<DV::ISyncInfo>(QString::fromLatin1(DV::ProgId_SyncFInfo));
+    auto job = DV::Test::create<DV::ISyncInfo>(DV::ProgId_SyncFInfo);
     EXPECT_THROW(job->SourceRoot(), DV::Error);
     EXPECT_FALSE(job->LogInfo().isValid());
     EXPECT_FALSE(job->AddFiles());
@@ -461,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SyncTest, VersionExtensionsComeFromTheSettings)
 {
-    auto registry = DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex));
+    auto registry = DV::Test::create<DV::ITarvex>(DV::ProgId_Tarvex);
     registry->WriteValue(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel\\V2.0"), QStringLiteral("VersionExtensions"),
                          QStringLiteral("bin"));
     writeFile(src(QStringLiteral("tool.exe")), "new tool");
@@ -491,7 +467,7 @@ TEST_F(SyncTest, SnapshotSourceComesOutOfItsZipAndIsCurrentTheNextTime)
     EXPECT_EQ(sync({}, loaded.get()),
               QStringList({QStringLiteral("Current   : a.txt is up to date."),
                            QStringLiteral("Current   : ../sub/b.txt is up to date.")}));
-    QDir scratch(isolated.base.path());
+    QDir scratch(isolated.path());
     for (const QString &folder : scratch.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         EXPECT_FALSE(QFileInfo::exists(scratch.filePath(folder) + QStringLiteral("/DVExtract"))) << folder.toStdString();
 }

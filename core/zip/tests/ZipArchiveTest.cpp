@@ -1,3 +1,5 @@
+#include "QtPrinters.h"
+#include "TestFiles.h"
 #include "ZipArchive.h"
 #include "ZipResultCodes.h"
 
@@ -10,53 +12,17 @@
 #include <zip.h>
 
 #include <sys/stat.h>
-#include <utime.h>
-
-// Readable test output.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content, int64_t mtime = 0)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    if (mtime) {
-        struct utimbuf times{time_t(mtime), time_t(mtime)};
-        ::utime(QFile::encodeName(path).constData(), &times);
-    }
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using DV::Test::readFile;
+using DV::Test::writeFile;
+using DV::Test::zipEntries;
 
 int64_t modTime(const QString &path)
 {
     struct stat info;
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mtime : -1;
-}
-
-QStringList entryNames(const QString &zipPath)
-{
-    QStringList names;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
-    if (!archive)
-        return names;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
-    zip_discard(archive);
-    return names;
 }
 
 struct HostileEntry {
@@ -215,7 +181,7 @@ TEST_P(LevelTest, RoundTripKeepsContentNamesAndModificationTime)
     const QString zipPath = makeArchive({QStringLiteral("src/Sub/a.txt"), QStringLiteral("src/b.bin")}, GetParam());
 
     QString prefix = m_dir.path().mid(1);
-    EXPECT_EQ(entryNames(zipPath),
+    EXPECT_EQ(zipEntries(zipPath),
               QStringList({prefix + QStringLiteral("/src/Sub/a.txt"), prefix + QStringLiteral("/src/b.bin")}));
 
     ZipArchive reader;
@@ -280,7 +246,7 @@ TEST_F(ZipArchiveTest, NewArchiveReplacesTheOldOneAndSkipsItself)
     writeFile(path(QStringLiteral("b.txt")), "b");
     makeArchive({QStringLiteral("a.txt")});
     makeArchive({QStringLiteral("out.zip"), QStringLiteral("b.txt")});
-    EXPECT_EQ(entryNames(path(QStringLiteral("out.zip"))), QStringList(m_dir.path().mid(1) + QStringLiteral("/b.txt")));
+    EXPECT_EQ(zipEntries(path(QStringLiteral("out.zip"))), QStringList(m_dir.path().mid(1) + QStringLiteral("/b.txt")));
 }
 
 TEST_F(ZipArchiveTest, AddingAMissingFileRaisesTheReadError)

@@ -1,0 +1,31 @@
+#include "IsolatedFolders.h"
+
+#include <QFile>
+
+namespace DV::Test {
+
+IsolatedFolders::IsolatedFolders()
+{
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+        m_savedEnvironment.emplace_back(name, qgetenv(name));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(path()));
+}
+
+IsolatedFolders::~IsolatedFolders()
+{
+    for (const auto &[name, value] : m_savedEnvironment) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+}
+
+QString IsolatedFolders::configHome() const
+{
+    return filePath(QStringLiteral("config"));
+}
+
+} // namespace DV::Test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <sys/types.h>
+
+namespace DV::Test {
+
+// Writes content to path, making the folders above it; the modification time is left as it comes.
+void writeFile(const QString &path, const QByteArray &content);
+// The same, then sets the modification (and access) time to modified, in seconds since 1970.
+void writeFile(const QString &path, const QByteArray &content, int64_t modified);
+void setModifiedTime(const QString &path, int64_t modified);
+void setMode(const QString &path, mode_t mode);
+
+// The file's content; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+// The permission bits; 0 when the file is missing.
+mode_t modeOf(const QString &path);
+// The names of the entries of a zip archive, in their order; empty when it cannot be opened.
+QStringList zipEntries(const QString &zipPath);
+
+} // namespace DV::Test
