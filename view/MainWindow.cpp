@@ -707,7 +707,7 @@ QVariant MainWindow::ICallBack_SendMsg(int32_t kind, const QVariant &data)
 void MainWindow::ShowProgressMessage(const QString &text)
 {
     // Shown when window events run next, so a scan of many files does not redraw per file.
-    m_statusText = m_sStatusPrefix + text;
+    m_statusText = m_sStatusPrefix + QString(text).replace(QLatin1String("\r\n"), QLatin1String(" -- "));
     m_statusDirty = true;
     LetEventsRun();
 }

@@ -442,6 +442,10 @@ void CompareWindowTest::windowState()
     QCOMPARE(w.StatusText(), QStringLiteral("one -- two"));
     w.SetStatus(QStringLiteral("three\r\nfour"), true);
     QCOMPARE(w.StatusText(), QStringLiteral("one -- two three\r\nfour"));
+    w.SetStatusPrefix(QStringLiteral("Running Action INI (/a.ini) "));
+    w.ICallBack_SendMsg(0, QStringLiteral("Action 1 = Unable to save snp File.\r\nDisk full"));
+    QCOMPARE(w.StatusText(), QStringLiteral("Running Action INI (/a.ini) Action 1 = Unable to save snp File. -- Disk full"));
+    w.SetStatusPrefix(QString());
     QCOMPARE(MainWindow::OppositeSide(2), 0);
     QCOMPARE(MainWindow::OppositeSide(0), 1);
     QCOMPARE(CompareRunner::SideName(3), QString());
