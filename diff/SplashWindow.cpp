@@ -1,5 +1,7 @@
 #include "SplashWindow.h"
 
+#include "MainWindow.h"
+
 #include "UiHelpers.h"
 
 #include <QApplication>
@@ -14,7 +16,7 @@ namespace DV::Diff {
 
 SplashWindow::SplashWindow(QWidget *owner) : QDialog(owner)
 {
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(MainWindow::appTitle());
     setModal(false);
 
     auto *logo = new QLabel(this);

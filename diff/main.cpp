@@ -6,7 +6,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dvdiff"));
-    QApplication::setApplicationDisplayName(DV::Diff::MainWindow::appTitle());
     QApplication::setApplicationVersion(QStringLiteral(DV_VERSION));
 
     DV::Diff::MainWindow window;

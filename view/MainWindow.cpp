@@ -631,7 +631,6 @@ void MainWindow::SetToolbarImages()
 
 void MainWindow::SetCaptions()
 {
-    QApplication::setApplicationDisplayName(AppTitle);
     setWindowTitle(AppTitle);
     for (const char *name : {"mnuHlpHlp", "mnuHlpAbout"}) {
         QAction *a = m_actions.value(QString::fromLatin1(name));
