@@ -128,7 +128,7 @@ bool SyncFInfo::Sync(DV::IFileInfos *objInfos)
 void SyncFInfo::RefuseSameFolder() const
 {
     if (!m_source->IsSnapshot() && sameFolder(m_source->Root(), m_targetRoot))
-        throw syncError(SyncSource, QStringLiteral("Source and Destination cannot be the same."));
+        throw syncError(ProcessSyncSource, QStringLiteral("Source and Destination cannot be the same."));
 }
 
 bool SyncFInfo::PrepareTargetRoot()

@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Sync", "No Source Files to Synchronize."},
         RefusalCase{"sameFolderByText", [](SyncTest &t, QString &target) { target = t.src(); return t.scan(t.src()); },
-                    "Sync", "Source and Destination cannot be the same."},
+                    "ProcessSync", "Source and Destination cannot be the same."},
         RefusalCase{"sameFolderThroughLink",
                     [](SyncTest &t, QString &target) {
                         target = t.dst(QStringLiteral("link"));
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::link(t.src(), target);
                         return t.scan(t.src());
                     },
-                    "Sync", "Source and Destination cannot be the same."},
+                    "ProcessSync", "Source and Destination cannot be the same."},
         RefusalCase{"recordLeadingOutside",
                     [](SyncTest &t, QString &) {
                         DV::Ptr<DV::IFileInfos> infos = t.scan(t.src());
