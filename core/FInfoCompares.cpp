@@ -142,31 +142,13 @@ DV::Ptr<DV::IFileInfoCompare> FInfoCompares::Item(const QVariant &vntIndexKey) c
         const QString lower = vntIndexKey.toString().toLower();
         return index().find(lower, KeyHash::of(lower));
     }
-    bool isNumber = false;
-    const qlonglong position = vntIndexKey.toLongLong(&isNumber);
-    if (!isNumber || position < 1 || position > Count())
-        return nullptr;
-    return m_pairs[size_t(position - 1)].get();
+    const int64_t index = ListCursor::indexOf(vntIndexKey, Count());
+    return index < 0 ? nullptr : m_pairs[size_t(index)].get();
 }
 
 DV::Ptr<DV::IFileInfoCompare> FInfoCompares::ItemViaIdx() const
 {
-    if (m_cursor < 1 || m_cursor > Count())
-        return nullptr;
-    return m_pairs[size_t(m_cursor - 1)].get();
+    const int64_t index = m_cursor.index(Count());
+    return index < 0 ? nullptr : m_pairs[size_t(index)].get();
 }
 
-void FInfoCompares::MoveFirst()
-{
-    m_cursor = m_pairs.empty() ? 0 : 1;
-}
-
-bool FInfoCompares::IsBOF() const
-{
-    return m_pairs.empty() || m_cursor < 1;
-}
-
-bool FInfoCompares::IsEOF() const
-{
-    return m_pairs.empty() || m_cursor > Count();
-}

@@ -4,6 +4,7 @@
 #include "FInfoCompare.h"
 #include "IFileInfoCompares.h"
 #include "KeyIndex.h"
+#include "ListCursor.h"
 
 #include <vector>
 
@@ -18,12 +19,12 @@ public:
     QString RootLeft() const override { return m_rootLeft; }
     void SetRootRight(const QString &value) override { m_rootRight = value; }
     QString RootRight() const override { return m_rootRight; }
-    void MoveFirst() override;
-    void MoveNext() override { ++m_cursor; }
-    void MovePrev() override { --m_cursor; }
-    void MoveLast() override { m_cursor = Count(); }
-    bool IsBOF() const override;
-    bool IsEOF() const override;
+    void MoveFirst() override { m_cursor.moveFirst(Count()); }
+    void MoveNext() override { m_cursor.moveNext(); }
+    void MovePrev() override { m_cursor.movePrev(); }
+    void MoveLast() override { m_cursor.moveLast(Count()); }
+    bool IsBOF() const override { return m_cursor.bof(Count()); }
+    bool IsEOF() const override { return m_cursor.eof(Count()); }
     DV::Ptr<DV::IFileInfoCompare> Item(const QVariant &vntIndexKey) const override;
     DV::Ptr<DV::IFileInfoCompare> ItemViaIdx() const override;
     int64_t Count() const override { return int64_t(m_pairs.size()); }
@@ -53,5 +54,5 @@ private:
     bool m_cancel = false;
     QString m_rootLeft;
     QString m_rootRight;
-    int64_t m_cursor = 0;
+    ListCursor m_cursor;
 };

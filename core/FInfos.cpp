@@ -379,35 +379,14 @@ DV::Ptr<DV::IFileInfo> FInfos::Item(const QVariant &vntIndexKey) const
 {
     if (vntIndexKey.typeId() == QMetaType::QString)
         return findRecord(vntIndexKey.toString());
-    bool isNumber = false;
-    const qlonglong position = vntIndexKey.toLongLong(&isNumber);
-    if (!isNumber || position < 1 || position > Count())
-        return nullptr;
-    return records()[size_t(position - 1)].get();
+    const int64_t index = ListCursor::indexOf(vntIndexKey, Count());
+    return index < 0 ? nullptr : records()[size_t(index)].get();
 }
 
 DV::Ptr<DV::IFileInfo> FInfos::ItemViaIdx() const
 {
-    if (m_cursor < 1 || m_cursor > Count())
-        return nullptr;
-    return records()[size_t(m_cursor - 1)].get();
-}
-
-// --- Cursor ---
-
-void FInfos::MoveFirst()
-{
-    m_cursor = Count() == 0 ? 0 : 1;
-}
-
-bool FInfos::IsBOF() const
-{
-    return Count() == 0 || m_cursor < 1;
-}
-
-bool FInfos::IsEOF() const
-{
-    return Count() == 0 || m_cursor > Count();
+    const int64_t index = m_cursor.index(Count());
+    return index < 0 ? nullptr : records()[size_t(index)].get();
 }
 
 // --- Call-back ---

@@ -5,6 +5,7 @@
 #include "Filters.h"
 #include "IFileInfos.h"
 #include "KeyIndex.h"
+#include "ListCursor.h"
 
 #include <optional>
 #include <unordered_set>
@@ -54,12 +55,12 @@ public:
     void SetFilter(const QString &value) override;
     void SetFileAttribs(const QString &value) override { m_fileAttribs = value; }
     QString FileAttribs() const override { return m_fileAttribs; }
-    void MoveFirst() override;
-    void MoveNext() override { ++m_cursor; }
-    void MovePrev() override { --m_cursor; }
-    void MoveLast() override { m_cursor = Count(); }
-    bool IsBOF() const override;
-    bool IsEOF() const override;
+    void MoveFirst() override { m_cursor.moveFirst(Count()); }
+    void MoveNext() override { m_cursor.moveNext(); }
+    void MovePrev() override { m_cursor.movePrev(); }
+    void MoveLast() override { m_cursor.moveLast(Count()); }
+    bool IsBOF() const override { return m_cursor.bof(Count()); }
+    bool IsEOF() const override { return m_cursor.eof(Count()); }
     DV::Ptr<DV::IFileInfo> Item(const QVariant &vntIndexKey) const override;
     DV::Ptr<DV::IFileInfo> ItemViaIdx() const override;
     int64_t Count() const override;
@@ -130,5 +131,5 @@ private:
     QString m_zipPath;
     QString m_snapshotTag;
     QString m_verExts = QStringLiteral("exe,dll,ocx,tlb");
-    int64_t m_cursor = 0;
+    ListCursor m_cursor;
 };
