@@ -1,5 +1,7 @@
 #include "PathBar.h"
 
+#include "UIGlobals.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -64,9 +66,7 @@ PathBar::PathBar(QWidget *parent) : QFrame(parent)
     spotLayout->addWidget(m_go);
     m_animation->hide();
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
+    QFrame *line = UIGlobals::SunkenLine(this);
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 6);

@@ -3,6 +3,7 @@
 #include "GridView.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 
 namespace UIGlobals {
@@ -76,6 +77,14 @@ bool GetSelectedRows(const DV::GridView *grid, int &firstRow, int &lastRow, int 
     firstRow = std::max(first + headerRows + 1, headerRows + 1);
     lastRow = last + headerRows + 1;
     return true;
+}
+
+QFrame *SunkenLine(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
 }
 
 } // namespace UIGlobals

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QFrame;
 class QWidget;
 
 namespace DV {
@@ -27,5 +28,7 @@ void GotoCell(DV::GridView *grid, int column, int row);
 // The first and last selected row, the first raised past the header rows; false and -2 in
 // both when nothing or only header rows are selected. Rows count the header rows too.
 bool GetSelectedRows(const DV::GridView *grid, int &firstRow, int &lastRow, int headerRows);
+// A sunken horizontal line that separates groups of controls.
+QFrame *SunkenLine(QWidget *parent);
 
 } // namespace UIGlobals

@@ -1,6 +1,7 @@
 #include "AboutDialog.h"
 
 #include "MainWindow.h"
+#include "UIGlobals.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "RegInfo.h"
@@ -15,18 +16,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-QFrame *separator(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-} // namespace
 
 AboutDialog::AboutDialog(MainWindow &window) : QDialog(&window)
 {
@@ -80,7 +69,7 @@ AboutDialog::AboutDialog(MainWindow &window) : QDialog(&window)
     buttons->addWidget(ok, 0, Qt::AlignBottom);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(separator(this));
+    layout->addWidget(UIGlobals::SunkenLine(this));
     layout->addLayout(buttons);
     setMinimumWidth(420);
 }

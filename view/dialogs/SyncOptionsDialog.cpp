@@ -2,6 +2,7 @@
 
 #include "DVError.h"
 #include "MainWindow.h"
+#include "UIGlobals.h"
 #include "MessageBoxes.h"
 #include "RegInfo.h"
 
@@ -23,14 +24,6 @@ QLabel *wrappedLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QFrame *separator(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 } // namespace
 
 SyncOptionsDialog::SyncOptionsDialog(MainWindow &window) : QDialog(&window), w(window)
@@ -47,7 +40,7 @@ SyncOptionsDialog::SyncOptionsDialog(MainWindow &window) : QDialog(&window), w(w
                                                   "currently in use and that you have the appropriate write permissions "
                                                   "on the destination system."),
                                    frame));
-    layout->addWidget(separator(frame));
+    layout->addWidget(UIGlobals::SunkenLine(frame));
     layout->addWidget(new QLabel(QStringLiteral("Select the Source and Destination Sides"), frame));
     auto *group = new QButtonGroup(this);
     const QString sources[2] = {
@@ -61,7 +54,7 @@ SyncOptionsDialog::SyncOptionsDialog(MainWindow &window) : QDialog(&window), w(w
         group->addButton(m_source[i], i);
         layout->addWidget(m_source[i]);
     }
-    layout->addWidget(separator(frame));
+    layout->addWidget(UIGlobals::SunkenLine(frame));
     layout->addWidget(new QLabel(QStringLiteral("Select Synchronization Options"), frame));
     const QString options[4] = {
         QStringLiteral("Add Missing Folders"), QStringLiteral("Add Missing Files"),
