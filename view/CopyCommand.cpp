@@ -112,9 +112,7 @@ void CopyCommand::ProcessFileCopy(CopyProgressDialog &dialog)
 
 QString CopyCommand::SourceFile(const QString &key) const
 {
-    // A row whose source side has no file for the key has nothing to copy.
-    if (!w.SideCollection(m_lCopySide)->Item(key))
-        return {};
+    // A row whose source side has no file for the key has nothing to copy: the path is an error.
     try {
         return w.Commands()->GetItemFullPath(key, m_lCopySide);
     } catch (const DV::Error &) {
