@@ -1,13 +1,11 @@
 #include "CompareRunner.h"
-#include "ComponentLoader.h"
-#include "DVComponents.h"
-#include "ITarvex.h"
 #include "GridView.h"
 #include "MainWindow.h"
 #include "PathBar.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
 #include "TestEnvironment.h"
+#include "TestFixtures.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,14 +22,6 @@ namespace {
 const QColor kMissingLeft(0, 0, 160);
 const QColor kMissingRight(159, 0, 0);
 const QColor kDifferent(0, 81, 40);
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
 
 void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
 {
@@ -81,7 +71,6 @@ private slots:
 
 private:
     void go();
-    void setPaths(const QString &left, const QString &right);
     QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
 
     TestEnvironment m_env;
@@ -118,11 +107,8 @@ void CompareWindowTest::initTestCase()
 
 void CompareWindowTest::init()
 {
-    // Every window saves its settings at shutdown: each test starts from the defaults.
-    DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex))
-        ->DeleteKey(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel"));
-    m_window = std::make_unique<MainWindow>();
-    QVERIFY(m_window->Startup({}));
+    clearStoredSettings();
+    QVERIFY(startWindow(m_window));
     m_launched.clear();
     m_window->Comparer()->setLauncher([this](const QString &program, const QStringList &arguments) {
         m_launched << (QStringList{program} + arguments);
@@ -133,12 +119,6 @@ void CompareWindowTest::init()
 void CompareWindowTest::cleanup()
 {
     m_window.reset();
-}
-
-void CompareWindowTest::setPaths(const QString &left, const QString &right)
-{
-    m_window->SetPathText(MainWindow::sLeft, left);
-    m_window->SetPathText(MainWindow::sRight, right);
 }
 
 void CompareWindowTest::go()
@@ -172,8 +152,7 @@ void CompareWindowTest::goDecision()
     QFETCH(bool, launched);
     QFETCH(QString, status);
 
-    setPaths(left.isEmpty() ? left : path(left), right.isEmpty() ? right : path(right));
-    go();
+    compareFolders(*m_window, left.isEmpty() ? left : path(left), right.isEmpty() ? right : path(right));
     QCOMPARE(m_window->GridModeValue(), gridMode);
     QCOMPARE(!m_launched.isEmpty(), launched);
     if (launched) {
@@ -189,8 +168,7 @@ void CompareWindowTest::goDecision()
 void CompareWindowTest::gridContentsAndColours()
 {
     m_window->InputFrame()->incSubBox()->setCurrentIndex(1);
-    setPaths(path(QStringLiteral("L")), path(QStringLiteral("R")));
-    go();
+    compareFolders(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     ResultGrid &grid = *m_window->Grid();
     QCOMPARE(grid.MaxRows(), 2 + 5);
     QCOMPARE(m_window->StatusText(), QStringLiteral("Compare Complete   Processed(5) Displayed(5)"));
@@ -258,8 +236,7 @@ void CompareWindowTest::filtersOfShownPairs()
     s.SetIncMisRgt(incRight);
     s.SetAttrib(attrib);
     m_window->InputFrame()->incSubBox()->setCurrentIndex(1);
-    setPaths(path(QStringLiteral("L")), path(QStringLiteral("R")));
-    go();
+    compareFolders(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     QStringList shown;
     for (int row = 3; row <= m_window->Grid()->MaxRows(); ++row)
         shown << m_window->Grid()->cellText(ResultRows::ColName, row);
@@ -271,8 +248,7 @@ void CompareWindowTest::filtersOfShownPairs()
 void CompareWindowTest::noPairShown()
 {
     m_window->Settings()->SetShowDiffOnly(true);
-    setPaths(path(QStringLiteral("L")), path(QStringLiteral("L")));
-    go();
+    compareFolders(*m_window, path(QStringLiteral("L")), path(QStringLiteral("L")));
     QCOMPARE(m_window->Grid()->MaxRows(), 3);
     QCOMPARE(m_window->Grid()->cellText(ResultRows::ColName, 3), QStringLiteral("No Differences Reported"));
     QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridEmpty));
@@ -282,7 +258,7 @@ void CompareWindowTest::noPairShown()
 void CompareWindowTest::reloadFlags()
 {
     const QString extra = path(QStringLiteral("R/later.txt"));
-    setPaths(path(QStringLiteral("L")), path(QStringLiteral("R")));
+    setPaths(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     QVERIFY(m_window->NeedsReload(0) && m_window->NeedsReload(1));
     go();
     QVERIFY(!m_window->NeedsReload(0) && !m_window->NeedsReload(1));
@@ -310,7 +286,7 @@ void CompareWindowTest::reloadFlags()
 
 void CompareWindowTest::cancelWhileLoading()
 {
-    setPaths(path(QStringLiteral("L")), path(QStringLiteral("R")));
+    setPaths(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     m_window->SetEventInterval(0);
     QTimer canceller;
     connect(&canceller, &QTimer::timeout, this, [this] { m_window->SetCanceled(true); });
@@ -326,8 +302,7 @@ void CompareWindowTest::cancelWhileLoading()
 
 void CompareWindowTest::cancelledCompareIsNotComplete()
 {
-    setPaths(path(QStringLiteral("L")), path(QStringLiteral("R")));
-    go();
+    compareFolders(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     m_window->SetEventInterval(0);
     QTimer canceller;
     connect(&canceller, &QTimer::timeout, this, [this] { m_window->SetCanceled(true); });
@@ -343,7 +318,7 @@ void CompareWindowTest::cancelledCompareIsNotComplete()
 void CompareWindowTest::closeWhileBusyWaitsForTheWork()
 {
     m_window->show();
-    setPaths(path(QStringLiteral("L")), path(QStringLiteral("R")));
+    setPaths(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     m_window->SetEventInterval(0);
     bool busyAtClose = false;
     QTimer::singleShot(0, this, [&] {
@@ -360,8 +335,7 @@ void CompareWindowTest::closeWhileBusyWaitsForTheWork()
 
 void CompareWindowTest::zipSide()
 {
-    setPaths(path(QStringLiteral("files/week.zip")), path(QStringLiteral("R")));
-    go();
+    compareFolders(*m_window, path(QStringLiteral("files/week.zip")), path(QStringLiteral("R")));
     QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridCompared));
     const QString root = m_window->SideCollection(MainWindow::sLeft)->Root();
     QCOMPARE(QDir(root).canonicalPath(),
@@ -390,8 +364,7 @@ void CompareWindowTest::badSides()
     QByteArray before;
     if (QFile f(source); f.open(QIODevice::ReadOnly))
         before = f.readAll();
-    setPaths(source, path(QStringLiteral("R")));
-    go();
+    compareFolders(*m_window, source, path(QStringLiteral("R")));
     const QString status = m_window->StatusText();
     QVERIFY2(status.startsWith(statusStart), qPrintable(status));
     QVERIFY(!status.startsWith(QLatin1String("Process Complete")) && !status.startsWith(QLatin1String("Compare")));
@@ -415,8 +388,7 @@ void CompareWindowTest::unreadableFolder()
     writeFile(path(QStringLiteral("locked/sub/f.txt")), "f");
     QFile::setPermissions(path(QStringLiteral("locked/sub")), QFileDevice::Permissions());
     m_window->InputFrame()->incSubBox()->setCurrentIndex(1);
-    setPaths(path(QStringLiteral("locked")), path(QStringLiteral("R")));
-    go();
+    compareFolders(*m_window, path(QStringLiteral("locked")), path(QStringLiteral("R")));
     QFile::setPermissions(path(QStringLiteral("locked/sub")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!m_window->StatusText().isEmpty());
     QVERIFY(!m_window->StatusText().startsWith(QLatin1String("Compare")));
@@ -474,7 +446,7 @@ void CompareWindowTest::goFlashEndsGreen()
 
 void CompareWindowTest::shutdownSavesHistories()
 {
-    setPaths(path(QStringLiteral("L")), path(QStringLiteral("R")));
+    setPaths(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     m_window->InputFrame()->filterBox()->setEditText(QStringLiteral("*.txt"));
     m_window->InputFrame()->attribBox()->setCurrentIndex(2);
     go();

@@ -1,23 +1,19 @@
 #include "CompareRunner.h"
-#include "ComponentLoader.h"
 #include "CopyCommand.h"
-#include "DVComponents.h"
 #include "GridView.h"
-#include "ITarvex.h"
 #include "MainWindow.h"
 #include "MarkingCommands.h"
 #include "MenuCommands.h"
 #include "MessageBoxes.h"
-#include "PathBar.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
 #include "TestEnvironment.h"
+#include "TestFixtures.h"
 #include "dialogs/CopyProgressDialog.h"
 #include "dialogs/ReplaceConfirmDialog.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
@@ -28,16 +24,6 @@
 namespace {
 
 const QDateTime kNow(QDate(2024, 5, 1), QTime(10, 0, 0));
-
-void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified = kNow)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-    QVERIFY(f.flush());
-    QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -94,31 +80,23 @@ private:
 
 void CopyCommandTest::init()
 {
-    DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex))
-        ->DeleteKey(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel"));
+    clearStoredSettings();
     QDir(path(QString())).removeRecursively();
     const QDateTime old = kNow.addDays(-2);
     for (const char *name : {"a.txt", "c.txt", "d.txt"}) {
-        writeFile(path(QStringLiteral("L/") + QLatin1String(name)), QByteArray("new ") + name);
+        writeFile(path(QStringLiteral("L/") + QLatin1String(name)), QByteArray("new ") + name, kNow);
         writeFile(path(QStringLiteral("R/") + QLatin1String(name)), QByteArray("old ") + name, old);
     }
-    writeFile(path(QStringLiteral("R/e.txt")), "right only");
-    writeFile(path(QStringLiteral("L/sub/b.txt")), "left b");
+    writeFile(path(QStringLiteral("R/e.txt")), "right only", kNow);
+    writeFile(path(QStringLiteral("L/sub/b.txt")), "left b", kNow);
 
     m_messages.clear();
     m_answers.clear();
     m_questions.clear();
-    MessageBoxes::setObserver([this](QMessageBox::Icon, const QString &, const QString &text) {
-        m_messages << text;
-        return false;
-    });
-    m_window = std::make_unique<MainWindow>();
-    QVERIFY(m_window->Startup({}));
-    m_window->SetEventInterval(0);
-    m_window->InputFrame()->incSubBox()->setCurrentIndex(1);
-    m_window->SetPathText(MainWindow::sLeft, path(QStringLiteral("L")));
-    m_window->SetPathText(MainWindow::sRight, path(QStringLiteral("R")));
-    m_window->Comparer()->CompareDirectories();
+    recordMessages(m_messages);
+    QVERIFY(startWindow(m_window));
+    compareQuicklyWithSubfolders(*m_window);
+    compareFolders(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     QCOMPARE(m_window->Grid()->MaxRows(), 7);
     QCOMPARE(m_window->Grid()->cellText(ResultRows::ColName, 7), QStringLiteral("../sub/b.txt"));
 
@@ -290,7 +268,7 @@ void CopyCommandTest::progressCancelStopsBeforeNextFile()
 
 void CopyCommandTest::folderCreationFailureEndsCopy()
 {
-    writeFile(path(QStringLiteral("R/sub")), "a file where the folder should go");
+    writeFile(path(QStringLiteral("R/sub")), "a file where the folder should go", kNow);
     marks().SetRowMark(true, 3);
     marks().SetRowMark(true, 7);
     m_answers = {ReplaceConfirmDialog::Yes};

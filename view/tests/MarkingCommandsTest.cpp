@@ -1,21 +1,15 @@
 #include "CompareRunner.h"
-#include "ComponentLoader.h"
-#include "DVComponents.h"
 #include "GridView.h"
-#include "ITarvex.h"
 #include "MainWindow.h"
 #include "MarkingCommands.h"
 #include "MenuCommands.h"
 #include "MessageBoxes.h"
-#include "PathBar.h"
 #include "ResultGrid.h"
 #include "TestEnvironment.h"
+#include "TestFixtures.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
@@ -24,16 +18,6 @@
 namespace {
 
 const QDateTime kBase(QDate(2024, 5, 1), QTime(10, 0, 0));
-
-void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-    QVERIFY(f.flush());
-    QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
-}
 
 } // namespace
 
@@ -84,16 +68,11 @@ void MarkingCommandsTest::initTestCase()
 
 void MarkingCommandsTest::init()
 {
-    DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex))
-        ->DeleteKey(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel"));
+    clearStoredSettings();
     MessageBoxes::setObserver([](QMessageBox::Icon, const QString &, const QString &) { return false; });
-    m_window = std::make_unique<MainWindow>();
-    QVERIFY(m_window->Startup({}));
-    m_window->SetEventInterval(0);
-    m_window->InputFrame()->incSubBox()->setCurrentIndex(1);
-    m_window->SetPathText(MainWindow::sLeft, path(QStringLiteral("L")));
-    m_window->SetPathText(MainWindow::sRight, path(QStringLiteral("R")));
-    m_window->Comparer()->CompareDirectories();
+    QVERIFY(startWindow(m_window));
+    compareQuicklyWithSubfolders(*m_window);
+    compareFolders(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->Commands()->UpdateMenuState();

@@ -12,6 +12,7 @@
 #include "ReportPrinter.h"
 #include "ResultGrid.h"
 #include "TestEnvironment.h"
+#include "TestFixtures.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/FilePropertiesDialog.h"
 #include "dialogs/OtherOptionsDialog.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,18 +37,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-} // namespace
 
 class MenuCommandsTest : public QObject {
     Q_OBJECT
@@ -111,10 +99,8 @@ void MenuCommandsTest::initTestCase()
 
 void MenuCommandsTest::init()
 {
-    DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex))
-        ->DeleteKey(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel"));
-    m_window = std::make_unique<MainWindow>();
-    QVERIFY(m_window->Startup({}));
+    clearStoredSettings();
+    QVERIFY(startWindow(m_window));
     m_window->Comparer()->setLauncher([](const QString &, const QStringList &) { return true; });
 }
 
@@ -125,9 +111,7 @@ void MenuCommandsTest::cleanup()
 
 void MenuCommandsTest::compareTrees()
 {
-    m_window->SetPathText(MainWindow::sLeft, path(QStringLiteral("L")));
-    m_window->SetPathText(MainWindow::sRight, path(QStringLiteral("R")));
-    m_window->Comparer()->CompareDirectories();
+    compareFolders(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     QCOMPARE(m_window->Grid()->MaxRows(), 5);
 }
 
@@ -536,8 +520,7 @@ void MenuCommandsTest::activeSideWithoutTag()
     QFETCH(int, side);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_window->SetPathText(MainWindow::sLeft, left);
-    m_window->SetPathText(MainWindow::sRight, right);
+    setPaths(*m_window, left, right);
     m_window->GridWidget()->bodyView()->setFocus();
     QCOMPARE(m_window->PathCommands()->GetActiveSide(), side);
     m_window->PathBox(MainWindow::sRight)->setFocus();

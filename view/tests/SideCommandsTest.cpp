@@ -1,7 +1,4 @@
 #include "CompareRunner.h"
-#include "ComponentLoader.h"
-#include "DVComponents.h"
-#include "ITarvex.h"
 #include "LaunchCommands.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -9,6 +6,7 @@
 #include "RegInfo.h"
 #include "SnapshotCommands.h"
 #include "TestEnvironment.h"
+#include "TestFixtures.h"
 #include "dialogs/CompareFilesDialog.h"
 
 #include <QAction>
@@ -22,14 +20,6 @@
 #include <QUrl>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -78,7 +68,6 @@ private slots:
 private:
     QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
     void newWindow(const QStringList &arguments = {});
-    void setPaths(const QString &left, const QString &right);
 
     TestEnvironment m_env;
     std::unique_ptr<MainWindow> m_window;
@@ -93,8 +82,7 @@ private:
 
 void SideCommandsTest::init()
 {
-    DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex))
-        ->DeleteKey(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel"));
+    clearStoredSettings();
     QDir(path(QString())).removeRecursively();
     writeFile(path(QStringLiteral("L/a.txt")), "a");
     writeFile(path(QStringLiteral("L/sub/b.txt")), "b");
@@ -119,11 +107,8 @@ void SideCommandsTest::init()
 
 void SideCommandsTest::newWindow(const QStringList &arguments)
 {
-    m_window.reset();
-    m_window = std::make_unique<MainWindow>();
-    QVERIFY(m_window->Startup(arguments));
-    m_window->SetEventInterval(0);
-    m_window->InputFrame()->incSubBox()->setCurrentIndex(1);
+    QVERIFY(startWindow(m_window, arguments));
+    compareQuicklyWithSubfolders(*m_window);
     m_window->Launchers()->setStarter([this](const QString &program, const QStringList &arguments, QString &error) {
         m_started << (QStringList{program} + arguments);
         if (!m_failingPrograms.contains(program))
@@ -146,12 +131,6 @@ void SideCommandsTest::cleanup()
 {
     m_window.reset();
     MessageBoxes::setObserver({});
-}
-
-void SideCommandsTest::setPaths(const QString &left, const QString &right)
-{
-    m_window->SetPathText(MainWindow::sLeft, left);
-    m_window->SetPathText(MainWindow::sRight, right);
 }
 
 void SideCommandsTest::openWithAssociatedApp()
@@ -241,7 +220,7 @@ void SideCommandsTest::fileLists()
     QFETCH(bool, fullPaths);
     QFETCH(QString, tree);
     QFETCH(QByteArray, content);
-    setPaths(path(tree), QString());
+    setPaths(*m_window, path(tree), QString());
     m_window->Launchers()->ListSideFiles(fullPaths);
     const QString list = m_window->ListFile();
     QCOMPARE(readAll(list), content);
@@ -250,17 +229,17 @@ void SideCommandsTest::fileLists()
 
 void SideCommandsTest::emptyLeftSideListsNothing()
 {
-    setPaths(path(QStringLiteral("empty")), path(QStringLiteral("R")));
+    setPaths(*m_window, path(QStringLiteral("empty")), path(QStringLiteral("R")));
     m_window->Launchers()->ListSideFiles(true);
     QVERIFY(!QFile::exists(m_window->ListFile()));
     QVERIFY(m_started.isEmpty());
 
     // A side that fails to load lists nothing, not what an earlier load left.
-    setPaths(path(QStringLiteral("L")), QString());
+    setPaths(*m_window, path(QStringLiteral("L")), QString());
     m_window->Launchers()->ListSideFiles(true);
     QFile::remove(m_window->ListFile());
     m_started.clear();
-    setPaths(path(QStringLiteral("missing")), QString());
+    setPaths(*m_window, path(QStringLiteral("missing")), QString());
     m_window->Launchers()->ListSideFiles(true);
     QVERIFY(!QFile::exists(m_window->ListFile()));
     QVERIFY(m_started.isEmpty());
@@ -297,7 +276,7 @@ void SideCommandsTest::createFolder()
 
 void SideCommandsTest::makeWriteable()
 {
-    setPaths(path(QStringLiteral("L")), QString());
+    setPaths(*m_window, path(QStringLiteral("L")), QString());
     LaunchCommands &launch = *m_window->Launchers();
     launch.MakeSideWriteable(MainWindow::sLeft);
     QCOMPARE(m_window->StatusText(), QStringLiteral("1 file(s) marked as writeable."));
@@ -371,7 +350,7 @@ void SideCommandsTest::dialogStartNames()
 
 void SideCommandsTest::saveSnapshot()
 {
-    setPaths(path(QStringLiteral("L")), path(QStringLiteral("R")));
+    setPaths(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
     SnapshotCommands &snaps = *m_window->Snapshots();
     RegInfo &settings = *m_window->Settings();
     settings.SetLastSnpLoc(QStringLiteral("/snaps"));
@@ -405,13 +384,13 @@ void SideCommandsTest::saveSnapshot()
 void SideCommandsTest::saveSnapshotRefusals()
 {
     m_chosenFile = path(QStringLiteral("x.snp"));
-    setPaths(path(QStringLiteral("empty")), QString());
+    setPaths(*m_window, path(QStringLiteral("empty")), QString());
     m_window->Snapshots()->SaveSideSnapshot(MainWindow::sLeft);
     QCOMPARE(m_window->StatusText(), QStringLiteral("There is no Left Side data to save."));
     QVERIFY(!QFile::exists(m_chosenFile));
 
     // A side that fails to load saves nothing, not even what an earlier load left.
-    setPaths(path(QStringLiteral("L")), QString());
+    setPaths(*m_window, path(QStringLiteral("L")), QString());
     m_window->Comparer()->RunCompareForSide(MainWindow::sLeft);
     m_window->SetPathText(MainWindow::sLeft, path(QStringLiteral("missing")));
     m_window->Snapshots()->SaveSideSnapshot(MainWindow::sLeft);
@@ -420,7 +399,7 @@ void SideCommandsTest::saveSnapshotRefusals()
 
     const QString snapshot = path(QStringLiteral("left.snp"));
     m_chosenFile = snapshot;
-    setPaths(path(QStringLiteral("L")), QString());
+    setPaths(*m_window, path(QStringLiteral("L")), QString());
     m_window->Snapshots()->SaveSideSnapshot(MainWindow::sLeft);
     QVERIFY(QFile::exists(snapshot));
     m_chosenFile = path(QStringLiteral("again.snp"));
@@ -434,7 +413,7 @@ void SideCommandsTest::saveSnapshotRefusals()
 void SideCommandsTest::openSnapshotAndCompare()
 {
     PathBar &bar = *m_window->InputFrame();
-    setPaths(path(QStringLiteral("L")), QString());
+    setPaths(*m_window, path(QStringLiteral("L")), QString());
     bar.filterBox()->setEditText(QStringLiteral("*.txt"));
     bar.levelsBox()->setCurrentIndex(2);
     m_chosenFile = path(QStringLiteral("left.snp"));
@@ -444,7 +423,7 @@ void SideCommandsTest::openSnapshotAndCompare()
     bar.filterBox()->setEditText(QString());
     bar.incSubBox()->setCurrentIndex(0);
     bar.levelsBox()->setCurrentIndex(0);
-    setPaths(m_chosenFile, QString());
+    setPaths(*m_window, m_chosenFile, QString());
     m_window->Snapshots()->OpenSnapshotAndCompare(MainWindow::sLeft);
     QCOMPARE(m_window->PathText(MainWindow::sRight), path(QStringLiteral("L")));
     QCOMPARE(bar.filterBox()->currentText(), QStringLiteral("*.txt"));
@@ -463,7 +442,7 @@ void SideCommandsTest::openSnapshotAndCompare()
 
 void SideCommandsTest::startupWithOneSnapshot()
 {
-    setPaths(path(QStringLiteral("L")), QString());
+    setPaths(*m_window, path(QStringLiteral("L")), QString());
     m_chosenFile = path(QStringLiteral("left.snp"));
     m_window->Snapshots()->SaveSideSnapshot(MainWindow::sLeft);
     QVERIFY(QFile::exists(m_chosenFile));

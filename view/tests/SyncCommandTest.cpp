@@ -2,21 +2,19 @@
 #include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "ISyncInfo.h"
-#include "ITarvex.h"
 #include "LaunchCommands.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
-#include "PathBar.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
 #include "SyncCommand.h"
 #include "TestEnvironment.h"
+#include "TestFixtures.h"
 #include "dialogs/SyncOptionsDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
@@ -27,14 +25,6 @@
 #include <functional>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
 
 QStringList readLines(const QString &path)
 {
@@ -87,35 +77,24 @@ private:
 
 void SyncCommandTest::init()
 {
-    DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex))
-        ->DeleteKey(DV::HiveCurrentUser, QStringLiteral("SOFTWARE\\Dorvanel"));
+    clearStoredSettings();
     QDir(path(QString())).removeRecursively();
     writeFile(path(QStringLiteral("L/a.txt")), "left a");
     writeFile(path(QStringLiteral("L/sub/b.txt")), "left b");
     writeFile(path(QStringLiteral("L/c.txt")), "left c");
-    writeFile(path(QStringLiteral("R/a.txt")), "right a, older");
-    QFile f(path(QStringLiteral("R/a.txt")));
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
-    f.close();
+    writeFile(path(QStringLiteral("R/a.txt")), "right a, older", QDateTime::currentDateTime().addDays(-2));
 
     m_messages.clear();
     m_started.clear();
     m_dialogShown = false;
-    MessageBoxes::setObserver([this](QMessageBox::Icon, const QString &, const QString &text) {
-        m_messages << text;
-        return false;
-    });
-    m_window = std::make_unique<MainWindow>();
-    QVERIFY(m_window->Startup({}));
-    m_window->SetEventInterval(0);
+    recordMessages(m_messages);
+    QVERIFY(startWindow(m_window));
+    compareQuicklyWithSubfolders(*m_window);
     m_window->Launchers()->setStarter([this](const QString &program, const QStringList &arguments, QString &) {
         m_started << (QStringList{program} + arguments);
         return true;
     });
-    m_window->SetPathText(MainWindow::sLeft, path(QStringLiteral("L")));
-    m_window->SetPathText(MainWindow::sRight, path(QStringLiteral("R")));
-    m_window->InputFrame()->incSubBox()->setCurrentIndex(1);
+    setPaths(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
 }
 
 void SyncCommandTest::cleanup()
@@ -159,8 +138,7 @@ void SyncCommandTest::refusedPaths()
     QFETCH(QString, left);
     QFETCH(QString, right);
     QFETCH(QString, message);
-    m_window->SetPathText(MainWindow::sLeft, left);
-    m_window->SetPathText(MainWindow::sRight, right);
+    setPaths(*m_window, left, right);
     m_window->MenuItem(QStringLiteral("mnuActSync"))->trigger();
     QCOMPARE(m_messages, QStringList{message});
     QVERIFY(!m_dialogShown);
