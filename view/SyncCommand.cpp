@@ -2,9 +2,10 @@
 
 #include "CompareRunner.h"
 #include "ComponentLoader.h"
-#include "DVError.h"
 #include "DVComponents.h"
+#include "DVError.h"
 #include "ISyncInfo.h"
+#include "IniRunLog.h"
 #include "LaunchCommands.h"
 #include "LineFile.h"
 #include "MainWindow.h"
@@ -146,11 +147,10 @@ QString SyncCommand::SyncLogPath(const QString &targetRoot)
 
 QStringList SyncCommand::SyncLogLines(const DV::ISyncInfo &sync, const QDateTime &now)
 {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
     QStringList lines = {
         QStringLiteral("Dorvanel Synchronization Log File"),
         QStringLiteral("Version:") + ViewGlobals::AppVersionString(),
-        english.toString(now, QStringLiteral("M/d/yyyy h:mm:ss AP")),
+        IniRunLog::GeneralDate(now),
         QString(),
         QStringLiteral("Source Path      : ") + sync.SourceRoot(),
         QStringLiteral("Destination Path : ") + sync.TargetRoot(),

@@ -1,5 +1,7 @@
 #include "FilePropertiesDialog.h"
 
+#include "IniRunLog.h"
+
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -41,7 +43,7 @@ FilePropertiesDialog::FilePropertiesDialog(const QString &path, QWidget *parent)
     add(QStringLiteral("Type"), info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File"));
     if (!info.isDir())
         add(QStringLiteral("Size"), english.toString(info.size()) + QStringLiteral(" bytes"));
-    add(QStringLiteral("Modified"), english.toString(info.lastModified(), QStringLiteral("M/d/yyyy h:mm:ss AP")));
+    add(QStringLiteral("Modified"), IniRunLog::GeneralDate(info.lastModified()));
     add(QStringLiteral("Permissions"), permissionText(info.permissions()));
     add(QStringLiteral("Owner"), info.owner());
 
