@@ -71,6 +71,7 @@ private slots:
 
 private:
     void go();
+    void goCancelledAtOnce();
     QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
 
     TestEnvironment m_env;
@@ -124,6 +125,17 @@ void CompareWindowTest::cleanup()
 void CompareWindowTest::go()
 {
     m_window->Comparer()->CompareDirectories();
+}
+
+// Compares with the user's cancel request already waiting.
+void CompareWindowTest::goCancelledAtOnce()
+{
+    m_window->SetEventInterval(0);
+    QTimer canceller;
+    connect(&canceller, &QTimer::timeout, this, [this] { m_window->SetCanceled(true); });
+    canceller.start(0);
+    go();
+    canceller.stop();
 }
 
 void CompareWindowTest::goDecision_data()
@@ -287,12 +299,7 @@ void CompareWindowTest::reloadFlags()
 void CompareWindowTest::cancelWhileLoading()
 {
     setPaths(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
-    m_window->SetEventInterval(0);
-    QTimer canceller;
-    connect(&canceller, &QTimer::timeout, this, [this] { m_window->SetCanceled(true); });
-    canceller.start(0);
-    go();
-    canceller.stop();
+    goCancelledAtOnce();
     QCOMPARE(m_window->StatusText(), QStringLiteral("Canceled By User"));
     QVERIFY(m_window->NeedsReload(0));
     QVERIFY(m_window->NeedsReload(1));
@@ -303,12 +310,7 @@ void CompareWindowTest::cancelWhileLoading()
 void CompareWindowTest::cancelledCompareIsNotComplete()
 {
     compareFolders(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
-    m_window->SetEventInterval(0);
-    QTimer canceller;
-    connect(&canceller, &QTimer::timeout, this, [this] { m_window->SetCanceled(true); });
-    canceller.start(0);
-    go();
-    canceller.stop();
+    goCancelledAtOnce();
     QVERIFY2(m_window->StatusText().startsWith(QLatin1String("Canceled By User")), qPrintable(m_window->StatusText()));
     QVERIFY2(m_window->StatusText().endsWith(QLatin1String("Displayed(0)")), qPrintable(m_window->StatusText()));
     QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridEmpty));
