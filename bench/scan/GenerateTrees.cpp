@@ -1,8 +1,10 @@
-// Writes two deterministic folder trees for the scan benchmark: a left tree of N files in
-// nested folders and a right tree that holds the same files with about 1% changed in size,
-// 1% changed in time, 1% removed and 1% added.
+// Writes two deterministic folder trees like users' own: a left tree of N files, about 12 to
+// a folder in nested folders, some with version-extension names, and a right tree that holds
+// the same files with about 1% changed in size, 1% changed in time, 1% removed and 1% added.
+// "-" as the right folder writes the left tree alone. Sizes run from 0 to the largest size
+// (2 KiB unless given).
 //
-//   dvscan_gentrees <left folder> <right folder> <file count>
+//   dvscan_gentrees <left folder> <right folder|-> <file count> [largest size in bytes]
 
 #include <cerrno>
 #include <cstdint>
@@ -17,11 +19,11 @@
 
 namespace {
 
-constexpr int FilesPerFolder = 20;
+constexpr int FilesPerFolder = 12;
 constexpr int FoldersPerFolder = 8;
 constexpr time_t BaseTime = 1600000000;
 
-const char *const extensions[] = {"txt", "cpp", "h", "dat", "png", "TXT", "log", "xml"};
+const char *const extensions[] = {"txt", "cpp", "h", "dat", "png", "TXT", "log", "xml", "jpg", "pdf", "exe", "dll"};
 
 uint64_t mix(uint64_t x)
 {
@@ -62,11 +64,19 @@ void makeFolders(const std::string &path)
 
 void writeFile(const std::string &path, size_t size, time_t modified)
 {
-    static char content[4096];
+    static char content[1 << 16];
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, content, size) != ssize_t(size)) {
+    if (fd < 0) {
         std::perror(path.c_str());
         std::exit(1);
+    }
+    for (size_t left = size; left > 0;) {
+        const size_t chunk = left < sizeof content ? left : sizeof content;
+        if (::write(fd, content, chunk) != ssize_t(chunk)) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+        left -= chunk;
     }
     const struct timespec times[2] = {{modified, 0}, {modified, 0}};
     ::futimens(fd, times);
@@ -83,7 +93,7 @@ std::string fileName(uint64_t i)
     return name + "." + extensions[(h >> 8) % (sizeof extensions / sizeof *extensions)];
 }
 
-void writeTree(const std::string &root, uint64_t count, bool right)
+void writeTree(const std::string &root, uint64_t count, uint64_t largest, bool right)
 {
     std::string lastFolder;
     for (uint64_t i = 0; i < count + (right ? count / 100 : 0); ++i) {
@@ -96,7 +106,7 @@ void writeTree(const std::string &root, uint64_t count, bool right)
             makeFolders(folder);
             lastFolder = folder;
         }
-        size_t size = (h >> 16) % 2048;
+        size_t size = size_t((h >> 16) % (largest + 1));
         time_t modified = BaseTime + time_t((h >> 32) % 10000000);
         if (right && !added && h % 100 == 1)
             size += 1; // changed in size
@@ -110,12 +120,14 @@ void writeTree(const std::string &root, uint64_t count, bool right)
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <left folder> <right folder> <file count>\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s <left folder> <right folder|-> <file count> [largest size]\n", argv[0]);
         return 2;
     }
     const uint64_t count = std::strtoull(argv[3], nullptr, 10);
-    writeTree(argv[1], count, false);
-    writeTree(argv[2], count, true);
+    const uint64_t largest = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 2048;
+    writeTree(argv[1], count, largest, false);
+    if (std::string(argv[2]) != "-")
+        writeTree(argv[2], count, largest, true);
     return 0;
 }

@@ -1,6 +1,5 @@
-// Synchronisation and snapshot benchmark driver. Each command does one timed operation
-// through DVCore's interfaces and prints "seconds=<s> rss_mb=<peak MB>".
-//   dvsync_bench generate <folder> <files>
+// Synchronisation and snapshot benchmark driver: one operation through DVCore's interfaces
+// per run, timed from outside as a whole process.
 //   dvsync_bench sync <source> <target>
 //   dvsync_bench save <source> <snapshot> [zip level]
 //   dvsync_bench load <snapshot>
@@ -10,46 +9,10 @@
 #include "ISyncInfo.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QRandomGenerator>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-constexpr int FilesPerFolder = 100;
-constexpr int FoldersPerLevel = 20;
-
-double peakRssMb()
-{
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// A tree of text files of 0 to 2 KiB, 100 to a folder, in folders two levels deep.
-int generate(const QString &root, int files)
-{
-    QRandomGenerator random(42);
-    QByteArray block;
-    for (int i = 0; i < 2048; ++i)
-        block += char('a' + random.bounded(26));
-    for (int n = 0; n < files; ++n) {
-        const int folder = n / FilesPerFolder;
-        const QString path = QStringLiteral("%1/d%2/e%3").arg(root).arg(folder / FoldersPerLevel, 4, 10, QLatin1Char('0'))
-                                 .arg(folder % FoldersPerLevel, 2, 10, QLatin1Char('0'));
-        if (n % FilesPerFolder == 0 && !QDir().mkpath(path))
-            return 1;
-        QFile file(QStringLiteral("%1/file%2.txt").arg(path).arg(n));
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        file.write(block.constData(), random.bounded(2048));
-    }
-    return 0;
-}
 
 DV::Ptr<DV::IFileInfos> load(const QString &root)
 {
@@ -72,10 +35,6 @@ void sync(const QString &source, const QString &target)
 int run(const QStringList &args)
 {
     const QString command = args.value(1);
-    if (command == QLatin1String("generate") && args.size() == 4)
-        return generate(args[2], args[3].toInt());
-    QElapsedTimer timer;
-    timer.start();
     if (command == QLatin1String("sync") && args.size() == 4)
         sync(args[2], args[3]);
     else if (command == QLatin1String("save") && args.size() >= 4)
@@ -83,10 +42,9 @@ int run(const QStringList &args)
     else if (command == QLatin1String("load") && args.size() == 3)
         load(args[2]);
     else {
-        std::fprintf(stderr, "usage: dvsync_bench generate|sync|save|load ...\n");
+        std::fprintf(stderr, "usage: dvsync_bench sync|save|load ...\n");
         return 2;
     }
-    std::printf("seconds=%.3f rss_mb=%.1f\n", double(timer.nsecsElapsed()) / 1e9, peakRssMb());
     return 0;
 }
 

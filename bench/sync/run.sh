@@ -1,96 +1,89 @@
 #!/usr/bin/env bash
-# Synchronisation and snapshot benchmark on a generated tree, in one run on a warm cache:
-#   (a) sync onto an empty target        against cp -a and rsync -a
-#   (b) sync again with nothing to do    against rsync -a with nothing to do
-#   (c) snapshot save and load           against find printing the same fields
-#   (d) snapshot with its zip            against zip -r
-#   bench/sync/run.sh [--full]     (40,000 files; --full: 100,000)
-# Each side counts its fastest run: two rounds of (a), three of (b) and (c), interleaved.
-# Prints: BENCH <name> ours=<s> <peer>=<s> ratio=<ours/peer> rss_mb=<peak MB>
+# Synchronisation and snapshot benchmark, each side a whole process, interleaved on a warm cache:
+#   sync_full_<n>        dvview job.ini (a Sync action with the action defaults: Backup and
+#                        OverrideIfNewer on) onto an empty target, against cp -a; the bare
+#                        engine (dvsync_bench) beside it
+#   sync_noop_<n>        the same sync again with nothing to do, against rsync -a
+#   sync_full_large_<n>  files of 0 to 8 MB onto an empty target, against cp -a
+#   snapshot_save, snapshot_load against find printing the same fields; snapshot_with_zip
+#   against zip -r
+#   bench/sync/run.sh [--full]   (40,000 small files and 200 large; --full: 200,000 and 20,000)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-build="${DV_BUILD_DIR:-$root/build}"
-bench="$build/bin/dvsync_bench"
+source "$(dirname "$0")/../lib.sh"
 
-files=40000
-[ "${1:-}" = "--full" ] && files=100000
+files=40000 large=200
+[ "${1:-}" = "--full" ] && files=200000 large=20000
 
-if [ ! -x "$bench" ] || [ ! -e "$build/bin/libdvcore.so" ]; then
-    DV_BUILD_DIR="$build" "$root/scripts/build.sh" >/dev/null
-fi
+[ -x "$bench_bin/dvsync_bench" ] && [ -x "$bench_bin/dvview" ] && [ -x "$bench_bin/dvbench_time" ] || bench_ensure_built
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/dvsync.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config"
-echo "sync: generating a tree of $files files in $work" >&2
-"$bench" generate "$work/src" "$files"
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$work/runtime"
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-# Wall seconds of a command, output discarded; written data is flushed first so that
-# no run pays for the write-back of another.
-timed() {
-    local start end
-    sync
-    start=$(now)
-    "$@" >/dev/null 2>&1
-    end=$(now)
-    elapsed "$start" "$end"
-}
-# Wall seconds and peak memory of one of our commands: "<seconds> <MB>".
-ours() {
-    local start end out
-    sync
-    start=$(now)
-    out=$("$bench" "$@")
-    end=$(now)
-    echo "$(elapsed "$start" "$end") ${out##*rss_mb=}"
-}
-# The faster of two results ("<seconds>" or "<seconds> <MB>"; the first may be empty).
-faster() {
-    if [ -z "$1" ] || awk -v a="${2%% *}" -v b="${1%% *}" 'BEGIN { exit !(a < b) }'; then echo "$2"; else echo "$1"; fi
-}
-# The fastest of three runs, for the quick steps.
-best3() {
-    local best=""
-    for _ in 1 2 3; do best=$(faster "$best" "$("$@")"); done
-    echo "$best"
-}
-report() { # name "ours-seconds MB" peer-name peer-seconds
-    local s=${2% *} mb=${2#* }
-    echo "BENCH $1 ours=$s $3=$4 ratio=$(ratio "$s" "$4") rss_mb=$mb"
+# job.ini SOURCE TARGET: a Sync action with the defaults the editor gives a new one.
+write_job() {
+    cat >"$work/$3.ini" <<INI
+[Dorvanel]
+Version = 2.0
+ErrLog = $work/$3.log
+EmailFiles = 
+ShowEmailWindow = 0
+ShowLogOnError = 0
+
+[Action1]
+ActionType = Sync
+SourcePath = $1
+Filter = 
+IncludeSubs = 1
+SubLevel = 0
+Attributes = ARH
+DestinationPath = $2
+AddMissingFolders = 1
+AddMissingFiles = 1
+OverrideIfNewer = 1
+BackupChanges = 1
+INI
 }
 
-# Warm the cache with one untimed pass.
-find "$work/src" -type f -printf '%s\n' >/dev/null
+# The tree pair of one size: SOURCE, our target, the engine's target, the peer's target.
+small="$work/small" big="$work/big"
+echo "sync: generating $files small files and $large files of up to 8 MB in $work" >&2
+"$bench_bin/dvscan_gentrees" "$small" - "$files"
+"$bench_bin/dvscan_gentrees" "$big" - "$large" 8388608
+write_job "$small" "$work/small.ours" small
+write_job "$big" "$work/big.ours" big
+find "$small" "$big" -type f -printf '%s\n' >/dev/null
 
-# Two rounds onto fresh targets, each side taking its faster round.
-cp_s="" rsync_s="" sync_s=""
-for _ in 1 2; do
-    rm -rf "$work/cp" "$work/rsync" "$work/dst"
-    cp_s=$(faster "$cp_s" "$(timed cp -a "$work/src" "$work/cp")")
-    rsync_s=$(faster "$rsync_s" "$(timed rsync -a "$work/src/" "$work/rsync/")")
-    sync_s=$(faster "$sync_s" "$(ours sync "$work/src" "$work/dst")")
-done
-report sync_empty_target "$sync_s" cp_a "$cp_s"
-report sync_empty_target "$sync_s" rsync_a "$rsync_s"
+clear_targets() { rm -rf "$work"/*.ours "$work"/*.engine "$work"/*.peer; }
+ours_small() { measure "$bench_bin/dvview" "$work/small.ini"; }
+engine_small() { measure "$bench_bin/dvsync_bench" sync "$small" "$work/small.engine"; }
+cp_small() { measure cp -a "$small" "$work/small.peer"; }
+rsync_small() { measure rsync -a "$small/" "$work/small.peer/"; }
+ours_big() { measure "$bench_bin/dvview" "$work/big.ini"; }
+cp_big() { measure cp -a "$big" "$work/big.peer"; }
 
-# Interleaved, so that both sides see the same machine.
-rsync_s="" sync_s=""
-for _ in 1 2 3; do
-    rsync_s=$(faster "$rsync_s" "$(timed rsync -a "$work/src/" "$work/rsync/")")
-    sync_s=$(faster "$sync_s" "$(ours sync "$work/src" "$work/dst")")
-done
-report sync_nothing_to_do "$sync_s" rsync_a "$rsync_s"
+goal "sync_full_$files" "ratio <= 0.8 against cp -a"
+versus "sync_full_$files" cp_a ours_small cp_small clear_targets
+versus "sync_full_${files}_engine" cp_a engine_small cp_small clear_targets
 
-find_s=$(best3 timed sh -c 'find "$1" -type f -printf "%h\t%f\t%s\t%TD %TT\t%m\n" > "$2"' sh "$work/src" "$work/find.txt")
-save_s=$(best3 ours save "$work/src" "$work/src.snp")
-report snapshot_save "$save_s" find "$find_s"
-load_s=$(best3 ours load "$work/src.snp")
-report snapshot_load "$load_s" find "$find_s"
+# Targets in step for the runs with nothing to do.
+clear_targets; ours_small >/dev/null; rsync_small >/dev/null; engine_small >/dev/null
+goal "sync_noop_$files" "ratio <= 0.5 against rsync -a"
+versus "sync_noop_$files" rsync_a ours_small rsync_small
+versus "sync_noop_${files}_engine" rsync_a engine_small rsync_small
 
-zip_s=$(timed sh -c 'cd "$1" && zip -q -r -6 "$2" .' sh "$work/src" "$work/peer.zip")
-snapzip_s=$(ours save "$work/src" "$work/zipped.snp" 6)
-report snapshot_with_zip "$snapzip_s" zip_r "$zip_s"
+goal "sync_full_large_$large" "ratio <= 1.0 against cp -a"
+versus "sync_full_large_$large" cp_a ours_big cp_big clear_targets
+clear_targets
+
+find_fields() { measure env TZ=UTC sh -c 'find "$1" -type f -printf "%h\t%f\t%s\t%TD %TT\t%m\n" > "$2"' sh "$small" "$work/find.txt"; }
+save() { measure "$bench_bin/dvsync_bench" save "$small" "$work/small.snp"; }
+load() { measure "$bench_bin/dvsync_bench" load "$work/small.snp"; }
+versus snapshot_save find save find_fields
+versus snapshot_load find load find_fields
+
+remove_zips() { rm -f "$work"/*.zip "$work/zipped.snp"; }
+zip_r() { measure sh -c 'cd "$1" && zip -q -r -6 "$2" .' sh "$small" "$work/peer.zip"; }
+save_zipped() { measure "$bench_bin/dvsync_bench" save "$small" "$work/zipped.snp" 6; }
+bench_runs=1 versus snapshot_with_zip zip_r save_zipped zip_r remove_zips

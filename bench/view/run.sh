@@ -1,52 +1,42 @@
 #!/usr/bin/env bash
-# Compare-window benchmark, off screen: Go on two generated trees split into scan, compare
-# and grid fill (peer: find over both trees), and the grid fill alone for 1,000,000 pairs
-# read from generated snapshots (peer: the scan and compare time of those pairs).
+# Compare-window benchmark, off screen: Go on two generated trees in the real window, as a
+# whole process, against two find passes and rsync -an --delete (its scan, compare and grid
+# fill parts on standard error), and the grid fill alone for 1,000,000 pairs read from
+# generated snapshots (peer: the scan and compare time of those pairs).
 #   bench/view/run.sh [--full]     (50,000 files a side; --full: 200,000)
 # Prints: BENCH <name> ours=<s> <peer>=<s> ratio=<ours/peer> rss_mb=<peak MB>
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-build="${DV_BUILD_DIR:-$root/build}"
+source "$(dirname "$0")/../lib.sh"
 export QT_QPA_PLATFORM=offscreen
 
 files=50000
 [ "${1:-}" = "--full" ] && files=200000
 pairs=1000000
 
-if [ ! -x "$build/bin/dvview_bench" ] || [ ! -x "$build/bin/dvscan_gentrees" ]; then
-    DV_BUILD_DIR="$build" "$root/scripts/build.sh" >/dev/null
-fi
+[ -x "$bench_bin/dvview_bench" ] && [ -x "$bench_bin/dvscan_gentrees" ] && [ -x "$bench_bin/dvbench_time" ] || bench_ensure_built
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/dvview.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$work/runtime"
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-now() { date +%s.%N; }
 
 echo "view: generating two trees of $files files in $work" >&2
-"$build/bin/dvscan_gentrees" "$work/left" "$work/right" "$files"
-find "$work/left" "$work/right" -type f -printf '%s %T@ %p\n' >/dev/null
-start=$(now)
-find "$work/left" -type f -printf '%s %T@ %p\n' >/dev/null
-find "$work/right" -type f -printf '%s %T@ %p\n' >/dev/null
-find_s=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')
+"$bench_bin/dvscan_gentrees" "$work/left" "$work/right" "$files"
 
-go="$("$build/bin/dvview_bench" go "$work/left" "$work/right" 2>/dev/null)"
-echo "view: go $go" >&2
-scan=$(field scan "$go") compare=$(field compare "$go") fill=$(field fill "$go")
-total=$(awk -v a="$scan" -v b="$compare" -v c="$fill" 'BEGIN { printf "%.3f", a + b + c }')
-scan_compare=$(awk -v a="$scan" -v b="$compare" 'BEGIN { printf "%.3f", a + b }')
-rss=$(mb "$(field peak_rss_kb "$go")")
-echo "BENCH view_go_${files} ours=$total find=$find_s ratio=$(ratio "$total" "$find_s") rss_mb=$rss"
-echo "BENCH view_go_${files}_scan ours=$scan find=$find_s ratio=$(ratio "$scan" "$find_s") rss_mb=$rss"
-echo "BENCH view_go_${files}_compare ours=$compare find=$find_s ratio=$(ratio "$compare" "$find_s") rss_mb=$rss"
-echo "BENCH view_go_${files}_grid_fill ours=$fill scan_compare=$scan_compare ratio=$(ratio "$fill" "$scan_compare") rss_mb=$rss"
+ours() { measure "$bench_bin/dvview_bench" go "$work/left" "$work/right"; }
+find_both() { measure env TZ=UTC sh -c 'find "$1" -type f -printf "%s %T@ %p\n"; find "$2" -type f -printf "%s %T@ %p\n"' sh "$work/left" "$work/right"; }
+rsync_dry() { measure rsync -an --delete "$work/left/" "$work/right/"; }
+ours >/dev/null; find_both >/dev/null; rsync_dry >/dev/null
 
-fill_out="$("$build/bin/dvview_bench" fill "$pairs" "$work" 2>/dev/null)"
+echo "view: go $("$bench_bin/dvview_bench" go "$work/left" "$work/right" 2>/dev/null)" >&2
+goal "view_go_$files" "ratio <= 1.0 against find, <= 0.7 against rsync"
+versus "view_go_$files" find ours find_both
+versus "view_go_$files" rsync ours rsync_dry
+
+fill_out="$("$bench_bin/dvview_bench" fill "$pairs" "$work" 2>/dev/null)"
 echo "view: fill $fill_out" >&2
 fill=$(field fill "$fill_out") compare=$(field compare "$fill_out")
 rows=$(field rows "$fill_out")

@@ -1,0 +1,56 @@
+# Shared by the benchmark scripts: sourced, not run. Each side of a comparison is timed as a
+# whole process (start-up, library loading and exit included), the two sides interleaved over
+# several runs, and each side's median reported:
+#   BENCH <name> ours=<s> <peer>=<s> ratio=<ours/peer> rss_mb=<our peak MB>
+
+bench_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bench_build="${DV_BUILD_DIR:-$bench_root/build}"
+bench_bin="$bench_build/bin"
+bench_runs="${DV_BENCH_RUNS:-5}"
+
+# Builds what is missing; a configured build folder keeps its own build type.
+bench_ensure_built() {
+    if [ -f "$bench_build/CMakeCache.txt" ]; then
+        cmake --build "$bench_build" --parallel "$(nproc)" >/dev/null
+    else
+        DV_BUILD_DIR="$bench_build" "$bench_root/scripts/build.sh" >/dev/null
+    fi
+}
+
+# One whole-process run of a command, written data flushed first so that no run pays for
+# the write-back of another: "<seconds> <MB>". A failed run stops the benchmark.
+measure() {
+    sync
+    "$bench_bin/dvbench_time" "$@" || { echo "bench: failed: $*" >&2; exit 1; }
+}
+
+# The median line of "<seconds> <MB>" lines on standard input, by seconds.
+median() {
+    sort -g | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+# versus NAME PEER OURS_FN PEER_FN [PREPARE_FN]
+# Runs the two functions (each prints one measure line) alternately, $bench_runs times each,
+# the side that goes first changing every round; PREPARE_FN runs before every single run.
+versus() {
+    local name=$1 peer=$2 ours_fn=$3 peer_fn=$4 prepare_fn=${5:-true}
+    local ours_runs="" peer_runs="" round
+    for ((round = 0; round < bench_runs; ++round)); do
+        if ((round % 2 == 0)); then
+            $prepare_fn; ours_runs+="$($ours_fn)"$'\n'
+            $prepare_fn; peer_runs+="$($peer_fn)"$'\n'
+        else
+            $prepare_fn; peer_runs+="$($peer_fn)"$'\n'
+            $prepare_fn; ours_runs+="$($ours_fn)"$'\n'
+        fi
+    done
+    local ours theirs
+    ours=$(printf '%s' "$ours_runs" | median)
+    theirs=$(printf '%s' "$peer_runs" | median)
+    echo "BENCH $name ours=${ours% *} $peer=${theirs% *} ratio=$(ratio "${ours% *}" "${theirs% *}") rss_mb=${ours#* }"
+}
+
+# goal NAME TEXT: what a figure is measured against, on standard error.
+goal() { echo "bench: $1 goal: $2" >&2; }
