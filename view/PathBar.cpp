@@ -3,6 +3,7 @@
 #include "UIGlobals.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -23,6 +24,9 @@ QComboBox *historyBox(QWidget *parent, const QString &tip)
     box->setToolTip(tip);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     box->setMinimumContentsLength(10);
+    // A history entry that differs in case names another folder: never put it in place
+    // of what was typed.
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     return box;
 }
 
@@ -98,8 +102,9 @@ PathBar::PathBar(QWidget *parent) : QFrame(parent)
     grid->addLayout(options, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
 
+    // On the box itself: an editable box hands its keys to the line edit past any filter.
     for (QComboBox *box : {m_path[0], m_path[1], m_filter, m_incSub, m_levels})
-        (box->lineEdit() ? static_cast<QObject *>(box->lineEdit()) : box)->installEventFilter(this);
+        box->installEventFilter(this);
 }
 
 void PathBar::FillOptionCombos()

@@ -1,0 +1,167 @@
+#include "GridView.h"
+#include "MainWindow.h"
+#include "MessageBoxes.h"
+#include "PathBar.h"
+#include "ResultGrid.h"
+#include "ResultRows.h"
+#include "TestEnvironment.h"
+#include "TestFixtures.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QTest>
+
+// The compare window driven from the keyboard: typed paths, Enter, shortcuts.
+class CompareWindowKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void typedPathKeepsItsCase();
+    void enterRunsTheCompare_data();
+    void enterRunsTheCompare();
+    void markShortcutsWorkAfterGo();
+    void ctrlCCopiesTheSelectedRows();
+
+private:
+    QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
+    QWidget *focused() const { return QApplication::focusWidget(); }
+    void showWindow();
+    void typeInto(QComboBox *box, const QString &text);
+    void compareByGo();
+
+    TestEnvironment m_env;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void CompareWindowKeysTest::initTestCase()
+{
+    writeFile(path(QStringLiteral("L/a.txt")), "same");
+    writeFile(path(QStringLiteral("R/a.txt")), "same");
+    writeFile(path(QStringLiteral("L/b.txt")), "left");
+    writeFile(path(QStringLiteral("R/c.txt")), "right");
+    writeFile(path(QStringLiteral("data2/lower.txt")), "x");
+    writeFile(path(QStringLiteral("Data2/upper.txt")), "y");
+}
+
+void CompareWindowKeysTest::init()
+{
+    clearStoredSettings();
+    MessageBoxes::setObserver([](QMessageBox::Icon, const QString &, const QString &) { return false; });
+    QVERIFY(startWindow(m_window));
+    m_window->SetEventInterval(0);
+}
+
+void CompareWindowKeysTest::cleanup()
+{
+    m_window.reset();
+    MessageBoxes::setObserver({});
+}
+
+void CompareWindowKeysTest::showWindow()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void CompareWindowKeysTest::typeInto(QComboBox *box, const QString &text)
+{
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    box->clearEditText();
+    QTest::keyClicks(focused(), text);
+}
+
+void CompareWindowKeysTest::compareByGo()
+{
+    typeInto(m_window->PathBox(MainWindow::sLeft), path(QStringLiteral("L")));
+    typeInto(m_window->PathBox(MainWindow::sRight), path(QStringLiteral("R")));
+    QTest::mouseClick(m_window->InputFrame()->goButton(), Qt::LeftButton);
+    QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridCompared));
+    m_window->GridWidget()->setFocus();
+    QVERIFY(m_window->GridWidget()->bodyView()->hasFocus());
+}
+
+void CompareWindowKeysTest::typedPathKeepsItsCase()
+{
+    showWindow();
+    QComboBox *box = m_window->PathBox(MainWindow::sLeft);
+    box->addItem(path(QStringLiteral("data2")));
+    const QString typed = path(QStringLiteral("Data2"));
+    typeInto(box, typed);
+    QCOMPARE(box->currentText(), typed);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QCOMPARE(m_window->PathText(MainWindow::sLeft), typed);
+}
+
+void CompareWindowKeysTest::enterRunsTheCompare_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("left path") << "left";
+    QTest::newRow("right path") << "right";
+    QTest::newRow("filter") << "filter";
+    QTest::newRow("include subfolders") << "incSub";
+    QTest::newRow("levels") << "levels";
+}
+
+void CompareWindowKeysTest::enterRunsTheCompare()
+{
+    QFETCH(QString, box);
+    showWindow();
+    PathBar *bar = m_window->InputFrame();
+    bar->incSubBox()->setCurrentIndex(1);
+    emit bar->incSubBox()->activated(1);
+    setPaths(*m_window, path(QStringLiteral("L")), path(QStringLiteral("R")));
+    const QHash<QString, QComboBox *> boxes = {{QStringLiteral("left"), bar->pathBox(0)},
+                                               {QStringLiteral("right"), bar->pathBox(1)},
+                                               {QStringLiteral("filter"), bar->filterBox()},
+                                               {QStringLiteral("incSub"), bar->incSubBox()},
+                                               {QStringLiteral("levels"), bar->levelsBox()}};
+    boxes.value(box)->setFocus();
+    QVERIFY(boxes.value(box)->hasFocus());
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridCompared));
+    QCOMPARE(m_window->Grid()->MaxRows(), ResultGrid::HeaderRows + 3);
+}
+
+void CompareWindowKeysTest::markShortcutsWorkAfterGo()
+{
+    showWindow();
+    for (int round = 0; round < 2; ++round) {
+        compareByGo();
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(focused(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(focused(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(focused(), Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(m_window->Grid()->rows().markedCount(), 2);
+        QTest::keyClick(focused(), Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(m_window->Grid()->rows().markedCount(), 0);
+    }
+}
+
+void CompareWindowKeysTest::ctrlCCopiesTheSelectedRows()
+{
+    showWindow();
+    compareByGo();
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(focused(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(focused(), Qt::Key_Down, Qt::ShiftModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(focused(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    for (const QString &line : lines)
+        QVERIFY2(line.count(u'\t') >= 4, qPrintable(line));
+}
+
+QTEST_MAIN(CompareWindowKeysTest)
+#include "CompareWindowKeysTest.moc"
