@@ -112,6 +112,10 @@ void MainWindow::CreateControls()
     layout->addWidget(m_pathBar);
     layout->addWidget(m_gridView, 1);
     setCentralWidget(central);
+    // The pop-up's Ctrl+C works in the grid, in place of the table's copy of one cell.
+    QAction *copyText = m_actions.value(QStringLiteral("mnuCtxCopyText"));
+    copyText->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_gridView->addAction(copyText);
     CreateStatusBar();
     ConnectPathBar();
     resize(1100, 680);
@@ -793,6 +797,7 @@ void MainWindow::EndLongOperation()
     EnableInputs(true);
     m_bBusy = false;
     FlushDeferredDisplay();
+    m_menuCommands->UpdateMenuState();
     if (m_closeWhenIdle) {
         m_closeWhenIdle = false;
         QTimer::singleShot(0, this, &QWidget::close);

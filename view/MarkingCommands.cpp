@@ -119,6 +119,7 @@ void MarkingCommands::SetRowMark(bool mark, int first, int last)
     }
     rows.notifyRowsChanged(changedFirst, changedLast);
     ShowMarkedCount();
+    w.Commands()->UpdateMenuState();
 }
 
 void MarkingCommands::ToggleRowMark(int row)

@@ -60,6 +60,14 @@ void MenuCommands::ConnectMenus()
                 if (!w.IsBusy())
                     UpdateMenuState();
             });
+    // The shortcuts of the row items work only while their states are current.
+    const QItemSelectionModel *selection = w.GridWidget()->bodyView()->selectionModel();
+    const auto update = [this] {
+        if (!w.IsBusy())
+            UpdateMenuState();
+    };
+    connect(selection, &QItemSelectionModel::selectionChanged, this, update);
+    connect(selection, &QItemSelectionModel::currentChanged, this, update);
 
     wire(QStringLiteral("mnuActCompFile"), [this] { CompareFile(); });
     wire(QStringLiteral("mnuCtxComp"), [this] { CompareFile(); });
