@@ -1,9 +1,9 @@
 #include "FileSystem.h"
 
 #include "DVError.h"
+#include "NativeName.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <filesystem>
@@ -130,7 +130,7 @@ void copyContent(int from, int to)
 // An unnamed file in the destination's folder; -1 where the file system has none.
 int createUnnamedBeside(const QString &destination)
 {
-    const QByteArray folder = QFile::encodeName(FileSystem::parentFolder(destination));
+    const QByteArray folder = NativeName::encode(FileSystem::parentFolder(destination));
     return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
@@ -151,9 +151,10 @@ int createTemporaryBeside(const QString &destination, QByteArray &tempPath)
     const QString folder = FileSystem::parentFolder(destination);
     const QString name = FileSystem::fileName(destination);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = QDir(folder).filePath(
-            QStringLiteral(".%1.%2.tmp").arg(name).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        tempPath = QFile::encodeName(candidate);
+        const QString candidate = (folder == QLatin1String("/") ? folder : folder + QLatin1Char('/'))
+            + QStringLiteral(".%1.%2.tmp")
+                  .arg(name, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        tempPath = NativeName::encode(candidate);
         const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
@@ -163,12 +164,24 @@ int createTemporaryBeside(const QString &destination, QByteArray &tempPath)
     fail(75, QStringLiteral("Path/File access error"));
 }
 
+// The process's current folder, read as bytes.
+QString currentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            failFromErrno(errno);
+        buffer.resize(buffer.size() * 2);
+    }
+    return NativeName::decode(buffer.data());
+}
+
 } // namespace
 
 bool FileSystem::folderExists(const QString &path)
 {
     struct stat st {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !path.isEmpty() && ::stat(NativeName::encode(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool FileSystem::fileExists(const QString &path)
@@ -178,7 +191,7 @@ bool FileSystem::fileExists(const QString &path)
 
 QString FileSystem::absolutePath(const QString &path)
 {
-    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : currentFolder() + QLatin1Char('/') + path);
 }
 
 QString FileSystem::parentFolder(const QString &filePath)
@@ -197,7 +210,7 @@ QString FileSystem::fileName(const QString &path)
 std::optional<FileStatus> FileSystem::fileStatus(const QString &path)
 {
     struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.isEmpty() || ::stat(NativeName::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return toStatus(st);
 }
@@ -213,7 +226,7 @@ FileStatus FileSystem::requireFile(const QString &path)
 FolderListing FileSystem::readFolder(const QString &path, bool followLink,
                                      const std::function<bool(QStringView)> &wantFile)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName::encode(path);
     int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
         failFromErrno(errno == ENOENT || errno == ELOOP ? ENOTDIR : errno);
@@ -237,14 +250,14 @@ FolderListing FileSystem::readFolder(const QString &path, bool followLink,
             continue;
         unsigned char type = entry->d_type;
         if (type == DT_DIR) {
-            listing.folders.push_back(QString::fromUtf8(name));
+            listing.folders.push_back(NativeName::decode(name));
             continue;
         }
         if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
             continue;
         QString fileName;
         if (wantFile) {
-            fileName = QString::fromUtf8(name);
+            fileName = NativeName::decode(name);
             if (type != DT_UNKNOWN && !wantFile(fileName))
                 continue;
         }
@@ -255,13 +268,13 @@ FolderListing FileSystem::readFolder(const QString &path, bool followLink,
         }
         if (S_ISREG(st.st_mode)) {
             if (fileName.isNull())
-                fileName = QString::fromUtf8(name);
+                fileName = NativeName::decode(name);
             if (type != DT_UNKNOWN || !wantFile || wantFile(fileName))
                 listing.files.push_back(FileEntry{fileName, toStatus(st)});
         } else if (S_ISDIR(st.st_mode) && type == DT_UNKNOWN) {
             struct stat own {};
             if (::fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode))
-                listing.folders.push_back(QString::fromUtf8(name));
+                listing.folders.push_back(NativeName::decode(name));
         }
     }
     return listing;
@@ -286,7 +299,7 @@ void FileSystem::setFileAttributes(const QString &path, int32_t bits)
 {
     const FileStatus status = requireFile(path);
     const mode_t mode = (bits & AttrReadOnly) ? (status.mode & ~mode_t(0222)) : (status.mode | S_IWUSR);
-    if (mode != status.mode && ::chmod(QFile::encodeName(path).constData(), mode) != 0)
+    if (mode != status.mode && ::chmod(NativeName::encode(path).constData(), mode) != 0)
         failFromErrno(errno);
 }
 
@@ -298,9 +311,9 @@ QDateTime FileSystem::toDateTime(int64_t secondsSinceEpoch)
 void FileSystem::copyFile(const QString &source, const QString &destination, bool overwrite)
 {
     struct stat from {};
-    Descriptor input(openRegularFile(QFile::encodeName(source), from));
+    Descriptor input(openRegularFile(NativeName::encode(source), from));
     struct stat to {};
-    const QByteArray target = QFile::encodeName(destination);
+    const QByteArray target = NativeName::encode(destination);
     const bool targetExists = ::stat(target.constData(), &to) == 0;
     if (targetExists) {
         if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
@@ -342,13 +355,13 @@ void FileSystem::copyFile(const QString &source, const QString &destination, boo
 
 void FileSystem::createFolder(const QString &path)
 {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+    if (::mkdir(NativeName::encode(path).constData(), 0777) != 0)
         failFromErrno(errno == ENOENT ? ENOTDIR : errno);
 }
 
 void FileSystem::deleteFile(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName::encode(path);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
         failFromErrno(errno);
@@ -360,7 +373,7 @@ void FileSystem::deleteFile(const QString &path)
 
 void FileSystem::deleteFolder(const QString &path)
 {
-    const std::filesystem::path native(QFile::encodeName(path).toStdString());
+    const std::filesystem::path native(NativeName::encode(path).toStdString());
     std::error_code error;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(native, error)))
         fail(76, QStringLiteral("Path not found"));

@@ -1,4 +1,5 @@
 #include "DVError.h"
+#include "NativeName.h"
 #include "PeTestImage.h"
 #include "TestTree.h"
 
@@ -222,6 +223,28 @@ TEST_F(FolderScanTest, NamesDifferingInCaseShareOneKeyAndTheLaterWins)
     const auto kept = side->Item(1);
     QStringList names{QStringLiteral("Same.txt"), QStringLiteral("same.TXT")};
     EXPECT_TRUE(names.contains(kept->FileName()));
+}
+
+TEST_F(FolderScanTest, NamesThatAreNotUtf8StayApartWithTheirOwnBytes)
+{
+    using DV::Platform::NativeName;
+    const std::vector<std::pair<QByteArray, QByteArray>> files{
+        {"caf\xE9.txt", "one"}, {"caf\xE8.txt", "two"}, {"\xFF\xFE.txt", "bytes"},
+        {"\xEF\xBF\xBD\xEF\xBF\xBD.txt", "replacement characters"}, {"dir\xFF" "bad/in.txt", "inside"}};
+    for (const auto &[name, content] : files)
+        file(NativeName::decode(name), content);
+    auto side = newSide();
+    side->SetIncludeSub(true);
+    side->GetInfo(root());
+    ASSERT_EQ(side->Count(), int64_t(files.size()));
+    for (side->MoveFirst(); !side->IsEOF(); side->MoveNext()) {
+        const auto record = side->ItemViaIdx();
+        const QByteArray name = NativeName::encode(record->FullPath()).mid(NativeName::encode(root()).size() + 1);
+        const auto known = std::find_if(files.begin(), files.end(), [&](const auto &f) { return f.first == name; });
+        ASSERT_NE(known, files.end()) << name.toStdString();
+        EXPECT_EQ(record->Size(), known->second.size()) << name.toStdString();
+        EXPECT_EQ(side->Item(record->Key()), record);
+    }
 }
 
 TEST_F(FolderScanTest, CallBackGetsEachKeyAndCancelStopsAfterOneMoreRecord)

@@ -1,23 +1,38 @@
 #include "TestFiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "NativeName.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+using DV::Platform::NativeName;
 
 namespace DV::Test {
 
+namespace {
+
+// Makes every folder above path (by its bytes).
+void makeParents(const QByteArray &path)
+{
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0777);
+}
+
+} // namespace
+
 void writeFile(const QString &path, const QByteArray &content)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(content);
+    const QByteArray native = NativeName::encode(path);
+    makeParents(native);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0) << native.toStdString();
+    const ssize_t written = ::write(fd, content.constData(), size_t(content.size()));
+    ::close(fd);
+    ASSERT_EQ(written, ssize_t(content.size())) << native.toStdString();
 }
 
 void writeFile(const QString &path, const QByteArray &content, int64_t modified)
@@ -29,35 +44,43 @@ void writeFile(const QString &path, const QByteArray &content, int64_t modified)
 void setModifiedTime(const QString &path, int64_t modified)
 {
     const struct timespec times[2] = {{time_t(modified), 0}, {time_t(modified), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+    ASSERT_EQ(::utimensat(AT_FDCWD, NativeName::encode(path).constData(), times, 0), 0) << path.toStdString();
 }
 
 void setMode(const QString &path, mode_t mode)
 {
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    ASSERT_EQ(::chmod(NativeName::encode(path).constData(), mode), 0) << path.toStdString();
 }
 
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const int fd = ::open(NativeName::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray content;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        content.append(buffer, got);
+    ::close(fd);
+    return content;
 }
 
 mode_t modeOf(const QString &path)
 {
     struct stat info {};
-    ::stat(QFile::encodeName(path).constData(), &info);
+    ::stat(NativeName::encode(path).constData(), &info);
     return info.st_mode & 07777;
 }
 
 QStringList zipEntries(const QString &zipPath)
 {
     QStringList names;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
+    zip_t *archive = zip_open(NativeName::encode(zipPath).constData(), ZIP_RDONLY, nullptr);
     if (!archive)
         return names;
     for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+        names << NativeName::decode(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW));
     zip_discard(archive);
     return names;
 }

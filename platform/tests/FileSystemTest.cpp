@@ -1,6 +1,7 @@
 #include "DVError.h"
 #include "FileSystem.h"
 #include "IsolatedFolders.h"
+#include "NativeName.h"
 #include "SpecialFolders.h"
 #include "TempFolders.h"
 #include "TestFiles.h"
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using DV::Platform::FileSystem;
+using DV::Platform::NativeName;
 using DV::Test::modeOf;
 
 namespace {
@@ -128,6 +130,45 @@ TEST_F(FileSystemTest, FolderListingHoldsOnlyRegularFilesAndRealFolders)
 
     EXPECT_EQ(errorNumber([&] { FileSystem::readFolder(path("link-to-folder"), false); }), 76u);
     EXPECT_NO_THROW(FileSystem::readFolder(path("link-to-folder"), true));
+}
+
+TEST_F(FileSystemTest, NamesThatAreNotUtf8KeepTheirOwnBytes)
+{
+    // Each name with the content that is only its own.
+    const std::vector<std::pair<QByteArray, QByteArray>> names{
+        {"caf\xE9.txt", "one"},
+        {"caf\xE8.txt", "two"},
+        {"\xFF\xFE.txt", "bytes"},
+        {"\xEF\xBF\xBD\xEF\xBF\xBD.txt", "replacement characters"},
+        {"\xEF\xBB\xBFbom.txt", "mark"},
+    };
+    const QString base = QDir(m_dir.path()).filePath(QStringLiteral("src"));
+    const QString target = QDir(m_dir.path()).filePath(QStringLiteral("tgt"));
+    const QString badFolder = base + QLatin1Char('/') + NativeName::decode("dir\xFFbad");
+    FileSystem::createFolder(base);
+    FileSystem::createFolder(target);
+    FileSystem::createFolder(badFolder);
+    for (const auto &[name, content] : names)
+        write(base + QLatin1Char('/') + NativeName::decode(name), content);
+    write(badFolder + QStringLiteral("/in.txt"), "inside");
+
+    const DV::Platform::FolderListing listing = FileSystem::readFolder(base, true);
+    ASSERT_EQ(listing.files.size(), names.size());
+    ASSERT_EQ(listing.folders.size(), 1u);
+    EXPECT_EQ(NativeName::encode(listing.folders[0]), QByteArray("dir\xFFbad"));
+    for (const DV::Platform::FileEntry &entry : listing.files) {
+        const QByteArray name = NativeName::encode(entry.name);
+        FileSystem::copyFile(base + QLatin1Char('/') + entry.name, target + QLatin1Char('/') + entry.name);
+        const auto known = std::find_if(names.begin(), names.end(), [&](const auto &n) { return n.first == name; });
+        ASSERT_NE(known, names.end()) << name.toStdString();
+        EXPECT_EQ(DV::Test::readFile(target + QLatin1Char('/') + entry.name), known->second) << name.toStdString();
+    }
+    EXPECT_EQ(FileSystem::readFolder(target, true).files.size(), names.size());
+    const DV::Platform::FolderListing inside = FileSystem::readFolder(badFolder, true);
+    ASSERT_EQ(inside.files.size(), 1u);
+    EXPECT_EQ(FileSystem::requireFile(badFolder + QStringLiteral("/in.txt")).size, 6);
+    FileSystem::deleteFolder(badFolder);
+    EXPECT_FALSE(FileSystem::folderExists(badFolder));
 }
 
 TEST_F(FileSystemTest, SizesAreSixtyFourBit)

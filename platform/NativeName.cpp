@@ -1,0 +1,197 @@
+#include "NativeName.h"
+
+#include <cstring>
+
+namespace DV::Platform {
+
+namespace {
+
+constexpr char16_t EscapeBase = 0xDC00;
+
+bool isEscape(char16_t c)
+{
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+bool isAscii(const char *data, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (data[i] & 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence at p (lead byte at least 0x80) and its code point;
+// 0 when the bytes there are not one (overlong forms, surrogates, beyond U+10FFFF, cut short).
+int sequenceAt(const unsigned char *p, const unsigned char *end, char32_t &code)
+{
+    const unsigned char lead = p[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (end - p < length || p[1] < low || p[1] > high)
+        return 0;
+    code = lead & (0xFF >> (length + 1));
+    for (int i = 1; i < length; ++i) {
+        if (!isContinuation(p[i]))
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    return length;
+}
+
+void appendUtf8(QByteArray &out, char32_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// Where the first escaped byte is, or -1. A low surrogate that completes a pair is none.
+qsizetype firstEscape(QStringView name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (isEscape(c) && (i == 0 || !isHighSurrogate(name[i - 1].unicode())))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString NativeName::decode(QByteArrayView bytes)
+{
+    if (isAscii(bytes.data(), bytes.size()))
+        return QString::fromLatin1(bytes.data(), bytes.size());
+    QString name(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(name.data());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const unsigned char *end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            *out++ = *p++;
+            continue;
+        }
+        char32_t code = 0;
+        const int length = sequenceAt(p, end, code);
+        if (length == 0) {
+            *out++ = char16_t(EscapeBase + *p++);
+        } else if (code < 0x10000) {
+            *out++ = char16_t(code);
+            p += length;
+        } else {
+            *out++ = char16_t(0xD7C0 + (code >> 10));
+            *out++ = char16_t(0xDC00 + (code & 0x3FF));
+            p += length;
+        }
+    }
+    name.truncate(out - reinterpret_cast<char16_t *>(name.data()));
+    return name;
+}
+
+QByteArray NativeName::encode(QStringView name)
+{
+    const qsizetype escape = firstEscape(name);
+    if (escape < 0)
+        return name.toUtf8();
+    QByteArray out = name.left(escape).toUtf8();
+    out.reserve(out.size() + (name.size() - escape) * 3);
+    for (qsizetype i = escape; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (isHighSurrogate(c) && i + 1 < name.size() && isLowSurrogate(name[i + 1].unicode())) {
+            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (name[i + 1].unicode() - 0xDC00));
+            ++i;
+        } else if (isEscape(c)) {
+            out += char(c - EscapeBase);
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+            appendUtf8(out, 0xFFFD); // a broken pair no name decodes to
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+bool NativeName::isUtf8(QStringView name)
+{
+    return firstEscape(name) < 0;
+}
+
+bool NativeName::fitsLine(QStringView name)
+{
+    for (QChar c : name) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            return false;
+    }
+    return isUtf8(name);
+}
+
+QString NativeName::escaped(QStringView name)
+{
+    QString text;
+    text.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool byte = isEscape(c) && (i == 0 || !isHighSurrogate(name[i - 1].unicode()));
+        if (byte || c == u'\t' || c == u'\r' || c == u'\n')
+            text += QStringLiteral("\\x") + QString::number(unsigned(byte ? c - EscapeBase : c), 16).toUpper().rightJustified(2, u'0');
+        else
+            text += QChar(c);
+    }
+    return text;
+}
+
+} // namespace DV::Platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace DV::Platform {
+
+// File names are bytes. A name decodes as UTF-8; each byte that is not part of a valid UTF-8
+// sequence becomes a code point of its own, the lone surrogate U+DC80..U+DCFF, and encodes
+// back to the same byte, so every name round-trips exactly.
+class NativeName {
+public:
+    static QString decode(QByteArrayView bytes);
+    static QByteArray encode(QStringView name);
+
+    // True when the text holds no escaped byte: it can be written as UTF-8 text.
+    static bool isUtf8(QStringView name);
+    // True when the text can stand in one line of a text file: UTF-8, no TAB, CR or LF.
+    static bool fitsLine(QStringView name);
+    // The text for a person to read: each escaped byte, TAB, CR and LF as "\xE9".
+    static QString escaped(QStringView name);
+};
+
+} // namespace DV::Platform
