@@ -18,7 +18,8 @@ FInfo::FInfo(const Folder &folder, const QString &fileName, const DV::Platform::
     : m_path(folder.path), m_relativePath(folder.relativePath), m_keyPath(folder.keyPath), m_fileName(fileName),
       m_keyName(fileName.toLower()),
       m_version(std::move(version)), m_size(status.size), m_modifiedSeconds(status.modified), m_attrib(attributes),
-      m_derived(DerivedFullPath | DerivedRelativeName | DerivedExt | DerivedExtType | DerivedKey | ModifiedAsSeconds)
+      m_derived(DerivedFullPath | DerivedRelativeName | DerivedExt | DerivedExtType | DerivedKey | ModifiedAsSeconds |
+                (folder.pathHidden ? PathHidden : 0))
 {
     DV::Platform::objectCreated();
 }
@@ -90,7 +91,8 @@ QString FInfo::Ext() const
 
 void FInfo::SetExt(const QString &value)
 {
-    freeze(DerivedExtType);
+    if (value != Ext())
+        freeze(DerivedExtType);
     if (value == ExtensionOf(m_fileName)) {
         m_derived |= DerivedExt;
         if (m_stored)
@@ -124,6 +126,7 @@ void FInfo::SetPath(const QString &value)
 {
     freeze(DerivedFullPath);
     m_path = value;
+    m_derived &= ~PathHidden;
 }
 
 void FInfo::SetRelativePath(const QString &value)

@@ -16,11 +16,13 @@ struct FileStatus;
 // as given otherwise, so every field reads back exactly what was written.
 class FInfo : public DV::Object<DV::IFileInfo> {
 public:
-    // The folder of a scan that records share.
+    // The folder of a scan that records share. A record read from a snapshot has no Path of
+    // its own; pathHidden keeps the folder only to work out its FullPath.
     struct Folder {
         QString path;
         QString relativePath;
         QString keyPath;
+        bool pathHidden = false;
     };
 
     FInfo();
@@ -37,7 +39,7 @@ public:
     void SetExt(const QString &value) override;
     QString ExtType() const override;
     void SetExtType(const QString &value) override;
-    QString Path() const override { return m_path; }
+    QString Path() const override { return (m_derived & PathHidden) ? QString() : m_path; }
     void SetPath(const QString &value) override;
     QString RelativePath() const override { return m_relativePath; }
     void SetRelativePath(const QString &value) override;
@@ -84,6 +86,7 @@ private:
         DerivedExtType = 8,
         DerivedKey = 16,
         ModifiedAsSeconds = 32,
+        PathHidden = 64,
     };
     struct Stored {
         QString fullPath;

@@ -2,7 +2,8 @@
 // per run, timed from outside as a whole process.
 //   dvsync_bench sync <source> <target>
 //   dvsync_bench save <source> <snapshot> [zip level]
-//   dvsync_bench load <snapshot>
+//   dvsync_bench load <snapshot>     also prints "records=<n> bytes_per_record=<b>", the
+//                                    peak memory the records added
 #include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "IFileInfos.h"
@@ -12,7 +13,16 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
+
+long peakRssKb()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 DV::Ptr<DV::IFileInfos> load(const QString &root)
 {
@@ -39,8 +49,12 @@ int run(const QStringList &args)
         sync(args[2], args[3]);
     else if (command == QLatin1String("save") && args.size() >= 4)
         load(args[2])->SaveSnapshot(args[3], args.size() == 5, int16_t(args.value(4).toShort()));
-    else if (command == QLatin1String("load") && args.size() == 3)
-        load(args[2]);
+    else if (command == QLatin1String("load") && args.size() == 3) {
+        const long before = peakRssKb();
+        const auto records = load(args[2]);
+        std::printf("records=%lld bytes_per_record=%.0f\n", static_cast<long long>(records->Count()),
+                    double(peakRssKb() - before) * 1024.0 / double(std::max<int64_t>(records->Count(), 1)));
+    }
     else {
         std::fprintf(stderr, "usage: dvsync_bench sync|save|load ...\n");
         return 2;

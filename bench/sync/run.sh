@@ -82,6 +82,8 @@ save() { measure "$bench_bin/dvsync_bench" save "$small" "$work/small.snp"; }
 load() { measure "$bench_bin/dvsync_bench" load "$work/small.snp"; }
 versus snapshot_save find save find_fields
 versus snapshot_load find load find_fields
+goal snapshot_load "<= 450 bytes a record"
+echo "sync: snapshot load: $("$bench_bin/dvsync_bench" load "$work/small.snp")" >&2
 
 remove_zips() { rm -f "$work"/*.zip "$work/zipped.snp"; }
 zip_r() { measure sh -c 'cd "$1" && zip -q -r -6 "$2" .' sh "$small" "$work/peer.zip"; }

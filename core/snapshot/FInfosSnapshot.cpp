@@ -50,12 +50,14 @@ QString makeFullPath(const QString &root, const QString &relativeName)
     return base + QLatin1Char('/') + name;
 }
 
-// Records of one folder share its texts.
+// Records of one folder share its texts, the folder their full paths are worked out from too.
 DV::Ptr<FInfo> makeRecord(const QString &root, FInfo::Folder &folder, SnapshotFormat::Record &&line)
 {
     if (folder.relativePath != line.relativePath || folder.keyPath.isNull()) {
         folder.relativePath = line.relativePath;
         folder.keyPath = line.relativePath.toLower();
+        folder.path = line.relativePath.isEmpty() ? root : makeFullPath(root, line.relativePath);
+        folder.pathHidden = true;
     }
     DV::Platform::FileStatus status;
     status.size = line.size;
