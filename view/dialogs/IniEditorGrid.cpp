@@ -20,6 +20,9 @@ public:
         const DV::GridCell &cell = at(row, column);
         if (cell.kind == DV::CellKind::Combo && !text.isEmpty() && !cell.comboItems.contains(text))
             return false;
+        // An editor closed without a change commits the text it was given: no edit.
+        if (cell.editable && cell.text == text)
+            return true;
         if (!DV::GridTable::setCellText(row, column, text))
             return false;
         m_owner.userEdited(row + 1, column + 1);

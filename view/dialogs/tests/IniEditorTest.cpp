@@ -7,7 +7,9 @@
 #include "RegInfo.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -99,6 +101,13 @@ const QString kTwoActions = QStringLiteral(
     "[Action2]\r\nActionType = Comp\r\nSourcePath = /data/a\r\nFilter = \r\nIncludeSubs = 0\r\nSubLevel = 0\r\n"
     "Attributes = AR\r\nCompToPath = /data/b\r\nOutputFileName = /data/c.txt\r\n\r\n");
 
+const QString kSyncAction = QStringLiteral(
+    "[Dorvanel]\r\nVersion = 2.0\r\nErrLog = /tmp/err.log\r\nEmailFiles = \r\nShowEmailWindow = 0\r\n"
+    "ShowLogOnError = 1\r\n\r\n"
+    "[Action1]\r\nActionType = Sync\r\nSourcePath = /data/src\r\nFilter = *.txt\r\nIncludeSubs = 1\r\n"
+    "SubLevel = 2\r\nAttributes = ARH\r\nDestinationPath = /data/dst\r\nAddMissingFolders = 0\r\n"
+    "AddMissingFiles = 1\r\nOverrideIfNewer = 0\r\nBackupChanges = 1\r\n\r\n");
+
 } // namespace
 
 class IniEditorTest : public QObject {
@@ -134,10 +143,12 @@ private slots:
     void browseCancelChangesNothing();
     void smallWindowKeepsMinimumLayout();
     void openEditorsAreCommitted();
+    void escapeOnTypeListKeepsTheAction();
 
 private:
     // The user's own choice or typing in a value cell.
     void userSets(int row, const QString &text);
+    void clickValueCell(int row);
     ScriptedEditor &editor() { return *m_editor; }
     QString path(const QString &name) const { return m_env->path(name); }
 
@@ -705,6 +716,45 @@ void IniEditorTest::openEditorsAreCommitted()
     QVERIFY(readText(file).contains(QStringLiteral("Filter = *.typed\r\n")));
     QVERIFY(readText(file).contains(QStringLiteral("ActionType = List\r\n")));
     QVERIFY(!editor().IniChanged());
+}
+
+void IniEditorTest::clickValueCell(int row)
+{
+    QTableView *body = editor().Grid()->view()->bodyView();
+    const QModelIndex index = body->model()->index(row - 1, IniEditor::ColValue - 1);
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, body->visualRect(index).center());
+}
+
+void IniEditorTest::escapeOnTypeListKeepsTheAction()
+{
+    const QString file = path(QStringLiteral("sync.ini"));
+    writeText(file, kSyncAction);
+    editor().files.insert(int(IniEditor::FileDialog::OpenIni), file);
+    editor().mnuFileOpen();
+    editor().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor()));
+    QTableView *body = editor().Grid()->view()->bodyView();
+
+    clickValueCell(IniEditor::RowActionType);
+    QComboBox *combo = nullptr;
+    QTRY_VERIFY((combo = body->viewport()->findChild<QComboBox *>()) && combo->view()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!combo->view()->isVisible());
+    clickValueCell(10);
+    QCOMPARE(editor().Grid()->text(14, IniEditor::ColValue), QStringLiteral("/data/dst"));
+    QVERIFY(!editor().IniChanged());
+    // Nor does a text editor left with Return and the text it had.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!editor().IniChanged());
+
+    editor().mnuFileSave();
+    const QString saved = readText(file);
+    for (const char *line : {"ActionType = Sync", "SourcePath = /data/src", "Filter = *.txt", "SubLevel = 2",
+                             "Attributes = ARH", "DestinationPath = /data/dst", "AddMissingFolders = 0",
+                             "OverrideIfNewer = 0"})
+        QVERIFY2(saved.contains(QLatin1String(line) + QLatin1String("\r\n")), line);
 }
 
 QTEST_MAIN(IniEditorTest)
