@@ -13,7 +13,8 @@ MessageBoxes::Observer &observer()
 }
 
 bool show(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent,
-          QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+          QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     if (observer())
         return observer()(icon, title, text);
@@ -22,6 +23,7 @@ bool show(QMessageBox::Icon icon, const QString &title, const QString &text, QWi
         return false;
     }
     QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -47,9 +49,10 @@ void MessageBoxes::plain(const QString &title, const QString &text, QWidget *par
     show(QMessageBox::NoIcon, title, text, parent);
 }
 
-bool MessageBoxes::question(const QString &title, const QString &text, QWidget *parent)
+bool MessageBoxes::question(const QString &title, const QString &text, QWidget *parent, bool defaultNo)
 {
-    return show(QMessageBox::Question, title, text, parent, QMessageBox::Yes | QMessageBox::No);
+    return show(QMessageBox::Question, title, text, parent, QMessageBox::Yes | QMessageBox::No,
+                defaultNo ? QMessageBox::No : QMessageBox::Yes);
 }
 
 bool MessageBoxes::hasScreen()

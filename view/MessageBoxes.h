@@ -17,7 +17,8 @@ public:
     // A box without an icon.
     static void plain(const QString &title, const QString &text, QWidget *parent = nullptr);
     // Yes and No buttons; true for Yes. Without a screen the answer is No.
-    static bool question(const QString &title, const QString &text, QWidget *parent = nullptr);
+    static bool question(const QString &title, const QString &text, QWidget *parent = nullptr,
+                         bool defaultNo = false);
     static bool hasScreen();
 
     // Receives every box in place of the screen (tests); its result answers a question.

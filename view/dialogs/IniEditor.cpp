@@ -712,6 +712,7 @@ void IniEditor::NewIni()
     LoadIniIntoEditor();
     SetIniDirty(false);
     m_iniFileName.clear();
+    m_readInPart = false;
     SetIniEditorCaption(NewIniName);
 }
 
@@ -732,11 +733,15 @@ void IniEditor::mnuFileOpen()
         if (path.isEmpty())
             return;
         m_document = DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
-        m_document->OpenIni(path);
+        m_readInPart = !m_document->OpenIni(path) && FileSystem::fileExists(path);
         m_iniFileName = path;
         m_settings->SetLastIniLoc(path);
-        LoadIniIntoEditor();
         SetIniEditorCaption(ViewGlobals::GetLastToken(path, u'/'));
+        if (m_readInPart)
+            showMessage(QMessageBox::Warning, QStringLiteral("Incomplete Action INI"),
+                        path + QStringLiteral(" could be read only in part; what follows the first error is not shown.\n\n")
+                            + forDisplay(m_document->ErrInfoString()));
+        LoadIniIntoEditor();
     });
 }
 
@@ -782,9 +787,16 @@ bool IniEditor::SaveIniAs(const QString &path)
             return false;
         ClearReadOnlyFile(path);
     }
+    if (m_readInPart && path == m_iniFileName
+        && !askYesNo(QStringLiteral("Replace partly read file?"),
+                     path + QStringLiteral(" was read only in part. Saving replaces it with the actions shown, "
+                                           "and what could not be read is lost.\n\nWould you like to replace it anyway?"),
+                     true))
+        return false;
     m_settings->SetLastIniLoc(path);
     m_iniFileName = path;
     m_document->SaveIni(m_iniFileName);
+    m_readInPart = false;
     SetIniDirty(false);
     return true;
 }
@@ -1042,9 +1054,9 @@ void IniEditor::showMessage(QMessageBox::Icon icon, const QString &title, const 
     }
 }
 
-bool IniEditor::askYesNo(const QString &title, const QString &text)
+bool IniEditor::askYesNo(const QString &title, const QString &text, bool defaultNo)
 {
-    return MessageBoxes::question(title, text, this);
+    return MessageBoxes::question(title, text, this, defaultNo);
 }
 
 QString IniEditor::browseFile(FileDialog dialog, const QString &start)

@@ -107,7 +107,7 @@ public:
 protected:
     // The user's answers; tests give them without a screen.
     virtual void showMessage(QMessageBox::Icon icon, const QString &title, const QString &text);
-    virtual bool askYesNo(const QString &title, const QString &text);
+    virtual bool askYesNo(const QString &title, const QString &text, bool defaultNo = false);
     // The chosen file, or empty when the dialog was cancelled.
     virtual QString browseFile(FileDialog dialog, const QString &start);
     virtual QString browseFolder(const QString &title, const QString &start);
@@ -155,5 +155,7 @@ private:
     int32_t m_curAction = 0;
     int m_selectedTab = 0;
     QString m_iniFileName;
+    // The file of IniFileName was read only in part: saving over it loses what was not read.
+    bool m_readInPart = false;
     int32_t m_lastActionCode = 0;
 };

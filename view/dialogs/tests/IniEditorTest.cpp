@@ -55,7 +55,7 @@ protected:
     {
         messages.append({icon, title, text});
     }
-    bool askYesNo(const QString &title, const QString &) override
+    bool askYesNo(const QString &title, const QString &, bool) override
     {
         questions << title;
         return answers.isEmpty() ? false : answers.takeFirst();
@@ -340,8 +340,25 @@ void IniEditorTest::missingKeyIsSavedBackAsMarker()
     editor().files.insert(int(IniEditor::FileDialog::OpenIni), file);
     editor().mnuFileOpen();
     QCOMPARE(editor().Grid()->text(9, IniEditor::ColValue), QStringLiteral("Err"));
+    QCOMPARE(editor().Tabs()->count(), 1);
+    // The reading stopped at Action1: the user is told, naming the file and the error.
+    QCOMPARE(editor().messageTitles(), QStringList{QStringLiteral("Incomplete Action INI")});
+    QVERIFY(editor().messages.first().text.startsWith(file));
+    QVERIFY(editor().messages.first().text.contains(QStringLiteral("SourcePath not specified")));
+    QCOMPARE(editor().windowTitle(), QStringLiteral("Action INI Editor - nosource.ini"));
+
+    // Saving over it asks, and No (the default) keeps every action of the file.
     editor().mnuFileSave();
-    QVERIFY(readText(file).contains(QStringLiteral("SourcePath = Err\r\n")));
+    QCOMPARE(editor().questions, QStringList{QStringLiteral("Replace partly read file?")});
+    QCOMPARE(readText(file), text);
+
+    // Saved elsewhere, nothing is lost and nothing is asked.
+    const QString copy = path(QStringLiteral("nosource-copy.ini"));
+    editor().files.insert(int(IniEditor::FileDialog::SaveIni), copy);
+    editor().mnuFileSaveAs();
+    QCOMPARE(editor().questions.size(), 1);
+    QVERIFY(readText(copy).contains(QStringLiteral("SourcePath = Err\r\n")));
+    QCOMPARE(readText(file), text);
 }
 
 void IniEditorTest::openingMissingFileShowsEmptyDocument()
@@ -375,6 +392,9 @@ void IniEditorTest::headerWordFailsAtItsRow()
     QCOMPARE(editor().messageTitles(), QStringList{MainWindow::AppTitle});
     QCOMPARE(editor().messages.first().icon, QMessageBox::Critical);
     QCOMPARE(editor().Grid()->text(3, IniEditor::ColValue), QStringLiteral("/tmp/other.log"));
+    // The caption names the file a later Save writes.
+    QCOMPARE(editor().IniFileName(), file);
+    QCOMPARE(editor().windowTitle(), QStringLiteral("Action INI Editor - word.ini"));
 }
 
 void IniEditorTest::addCopyDelete()
