@@ -11,11 +11,11 @@
 #include "PathBarCommands.h"
 #include "RegInfo.h"
 #include "UIGlobals.h"
+#include "dialogs/FolderCheckedFileDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 
 using DV::Platform::FileSystem;
@@ -200,7 +200,7 @@ QString SnapshotCommands::AskForFile(const FileDialogRequest &request)
 {
     if (m_prompt)
         return m_prompt(request);
-    QFileDialog dialog(&w, request.title);
+    FolderCheckedFileDialog dialog(&w, request.title);
     dialog.setNameFilters(qtNameFilters(request.filter));
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (request.save) {
@@ -216,8 +216,5 @@ QString SnapshotCommands::AskForFile(const FileDialogRequest &request)
         dialog.setDirectory(startInfo.path());
     if (!startInfo.fileName().contains(u'*'))
         dialog.selectFile(startInfo.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString chosen = dialog.selectedFiles().constFirst();
-    return FileSystem::folderExists(QFileInfo(chosen).path()) ? chosen : QString();
+    return dialog.chooseFile();
 }

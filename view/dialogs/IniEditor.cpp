@@ -6,6 +6,7 @@
 #include "DVError.h"
 #include "FileSystem.h"
 #include "FolderBrowser.h"
+#include "FolderCheckedFileDialog.h"
 #include "GridView.h"
 #include "IniEditorGrid.h"
 #include "MainWindow.h"
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -1062,7 +1062,7 @@ bool IniEditor::askYesNo(const QString &title, const QString &text, bool default
 QString IniEditor::browseFile(FileDialog dialog, const QString &start)
 {
     const FileDialogSpec spec = specFor(dialog);
-    QFileDialog box(this, QString::fromLatin1(spec.title), QString(), QString::fromLatin1(spec.filter));
+    FolderCheckedFileDialog box(this, QString::fromLatin1(spec.title), QString(), QString::fromLatin1(spec.filter));
     box.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
@@ -1073,9 +1073,7 @@ QString IniEditor::browseFile(FileDialog dialog, const QString &start)
         if (!info.isDir())
             box.selectFile(info.fileName());
     }
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
-        return {};
-    return box.selectedFiles().constFirst();
+    return box.chooseFile();
 }
 
 QString IniEditor::browseFolder(const QString &title, const QString &start)
