@@ -186,7 +186,8 @@ void CopyOverReadOnly(const QString &source, const QString &destination, bool cl
 
 bool ClearReadOnly(const QString &path)
 {
-    if (!FileSystem::fileExists(path))
+    // A link's target is not ours to change.
+    if (!FileSystem::fileExists(path) || FileSystem::isSymbolicLink(path))
         return false;
     const int32_t bits = FileSystem::fileAttributes(path);
     if (!(bits & DV::Platform::AttrReadOnly))

@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,22 +146,44 @@ bool linkUnnamed(int fd, const QByteArray &target)
     return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Creates a new hidden file beside the destination; answers its descriptor and path.
-int createTemporaryBeside(const QString &destination, QByteArray &tempPath)
+// A fresh name for the temporary copy beside the destination: ".name.XXXXXXXX.tmp".
+QByteArray temporaryNameBeside(const QString &destination)
 {
     const QString folder = FileSystem::parentFolder(destination);
     const QString name = FileSystem::fileName(destination);
+    return NativeName::encode((folder == QLatin1String("/") ? folder : folder + QLatin1Char('/'))
+                              + QStringLiteral(".%1.%2.tmp")
+                                    .arg(name, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                        QLatin1Char('0'))));
+}
+
+// Creates a new hidden file beside the destination; answers its descriptor and path.
+int createTemporaryBeside(const QString &destination, QByteArray &tempPath)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = (folder == QLatin1String("/") ? folder : folder + QLatin1Char('/'))
-            + QStringLiteral(".%1.%2.tmp")
-                  .arg(name, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        tempPath = NativeName::encode(candidate);
+        tempPath = temporaryNameBeside(destination);
         const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST)
             failFromErrno(errno == ENOENT ? ENOTDIR : errno);
     }
+    fail(75, QStringLiteral("Path/File access error"));
+}
+
+// Gives a complete unnamed copy a temporary name beside the destination.
+void linkUnnamedBeside(int fd, const QString &destination, QByteArray &tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = temporaryNameBeside(destination);
+        if (linkUnnamed(fd, tempPath))
+            return;
+        if (errno != EEXIST) {
+            tempPath.clear();
+            failFromErrno(errno);
+        }
+    }
+    tempPath.clear();
     fail(75, QStringLiteral("Path/File access error"));
 }
 
@@ -312,25 +335,30 @@ void FileSystem::copyFile(const QString &source, const QString &destination, boo
 {
     struct stat from {};
     Descriptor input(openRegularFile(NativeName::encode(source), from));
-    struct stat to {};
     const QByteArray target = NativeName::encode(destination);
-    const bool targetExists = ::stat(target.constData(), &to) == 0;
+    struct stat own {};
+    const bool targetExists = ::lstat(target.constData(), &own) == 0;
     if (targetExists) {
-        if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
+        struct stat to {};
+        if (::stat(target.constData(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
             fail(70, QStringLiteral("Permission denied: a file cannot be copied onto itself"));
-        if (!S_ISREG(to.st_mode))
+        // A symbolic link is replaced by the copy, never followed.
+        if (!S_ISREG(own.st_mode) && !S_ISLNK(own.st_mode))
             fail(70, QStringLiteral("Permission denied"));
         if (!overwrite)
             fail(58, QStringLiteral("File already exists"));
     }
-    // A new file is written unnamed and linked in once complete; a replaced one goes
-    // through a named temporary file renamed over it.
+    // The copy stays unnamed until complete where the file system allows it. A new file is
+    // linked into place; a replaced one, or a name another process made meanwhile, gets a
+    // temporary name renamed over the destination. The lock tells a sync that a named
+    // temporary belongs to a running copy.
     QByteArray tempPath;
-    int fd = targetExists ? -1 : createUnnamedBeside(destination);
+    int fd = createUnnamedBeside(destination);
     const bool unnamed = fd >= 0;
     if (!unnamed)
         fd = createTemporaryBeside(destination, tempPath);
     Descriptor output(fd);
+    ::flock(output.get(), LOCK_EX);
     try {
         copyContent(input.get(), output.get());
         if (::fchmod(output.get(), from.st_mode & 07777) != 0)
@@ -338,19 +366,68 @@ void FileSystem::copyFile(const QString &source, const QString &destination, boo
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
         if (::futimens(output.get(), times) != 0)
             failFromErrno(errno);
-        if (unnamed && linkUnnamed(output.get(), target))
-            return;
+        if (unnamed && !targetExists) {
+            if (linkUnnamed(output.get(), target))
+                return;
+            if (errno != EEXIST || !overwrite)
+                failFromErrno(errno);
+        }
         if (unnamed)
-            failFromErrno(errno);
-        if (::close(output.release()) != 0)
-            failFromErrno(errno);
+            linkUnnamedBeside(output.get(), destination, tempPath);
         if (::rename(tempPath.constData(), target.constData()) != 0)
+            failFromErrno(errno);
+        tempPath.clear();
+        if (::close(output.release()) != 0)
             failFromErrno(errno);
     } catch (...) {
         if (!tempPath.isEmpty())
             ::unlink(tempPath.constData());
         throw;
     }
+}
+
+bool FileSystem::isCopyTemporaryName(QStringView name)
+{
+    constexpr qsizetype Tail = 13; // ".XXXXXXXX.tmp"
+    if (name.size() < Tail + 2 || !name.startsWith(u'.') || !name.endsWith(u".tmp") || name[name.size() - Tail] != u'.')
+        return false;
+    for (QChar c : name.sliced(name.size() - Tail + 1, 8)) {
+        if (!c.isDigit() && (c < u'a' || c > u'f'))
+            return false;
+    }
+    return true;
+}
+
+bool FileSystem::removeAbandonedCopy(const QString &path)
+{
+    const QByteArray native = NativeName::encode(path);
+    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    return ::unlink(native.constData()) == 0;
+}
+
+bool FileSystem::isSymbolicLink(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(NativeName::encode(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString FileSystem::linkedFolderBelow(const QString &root, const QString &folder)
+{
+    const QString base = absolutePath(root);
+    const QString below = absolutePath(folder);
+    if (!below.startsWith(base) || (below.size() > base.size() && base != u"/" && below[base.size()] != u'/'))
+        return QString();
+    QString part = base == u"/" ? QString() : base;
+    for (QStringView name : QStringView(below).mid(base.size()).split(u'/', Qt::SkipEmptyParts)) {
+        part += u'/';
+        part += name;
+        if (isSymbolicLink(part))
+            return part;
+    }
+    return QString();
 }
 
 void FileSystem::createFolder(const QString &path)

@@ -82,6 +82,15 @@ public:
     // same file by another path) is refused.
     static void copyFile(const QString &source, const QString &destination, bool overwrite = true);
 
+    // True when the copy temporaries of copyFile would be named so (".name.XXXXXXXX.tmp").
+    static bool isCopyTemporaryName(QStringView name);
+    // Removes such a temporary unless a running copy holds it; true when it was removed.
+    static bool removeAbandonedCopy(const QString &path);
+
+    static bool isSymbolicLink(const QString &path);
+    // The first folder from below root down to folder that is a symbolic link; empty when none.
+    static QString linkedFolderBelow(const QString &root, const QString &folder);
+
     static void createFolder(const QString &path);
     static void deleteFile(const QString &path);
     // Deletes the folder with everything in it; symbolic links are removed, not followed.

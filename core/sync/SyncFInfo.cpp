@@ -318,6 +318,7 @@ void SyncFInfo::SyncRecord(DV::IFileInfo &record, const RecordPaths &paths)
 {
     if (paths.targetFile == paths.sourceFile)
         throw syncError(ProcessSyncSource, QStringLiteral("Source and Destination cannot be the same."));
+    RefuseLinkedFolder(paths.targetFolder);
     if (!TargetFolderExists(paths.targetFolder) && m_addFolders) {
         CreateFolderChain(paths.targetFolder);
         m_target = TargetFolderReader::read(paths.targetFolder);
@@ -345,9 +346,21 @@ void SyncFInfo::SyncRecord(DV::IFileInfo &record, const RecordPaths &paths)
     AddLogLine(QStringLiteral("Adding    : ") + paths.targetFile);
 }
 
+// Nothing is written through a symbolic link inside the target.
+void SyncFInfo::RefuseLinkedFolder(const QString &folder)
+{
+    if (folder == m_checkedFolder)
+        return;
+    const QString link = FileSystem::linkedFolderBelow(m_targetRoot, folder);
+    if (!link.isEmpty())
+        throw syncError(ProcessSyncSource, QStringLiteral("The target folder '%1' is a symbolic link.").arg(link));
+    m_checkedFolder = folder;
+}
+
 void SyncFInfo::ReplaceTarget(DV::IFileInfo &record, const RecordPaths &paths)
 {
-    if (m_backup) {
+    // A link is replaced by the copy; what it points to is no file of the target.
+    if (m_backup && !FileSystem::isSymbolicLink(paths.targetFile)) {
         CreateFolderChain(paths.backupFolder);
         FileSystem::copyFile(paths.targetFile, paths.backupFile);
         AddLogLine(QStringLiteral("Backing Up: ") + paths.backupFile);

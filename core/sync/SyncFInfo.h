@@ -68,6 +68,7 @@ private:
     std::optional<DV::Platform::FileStatus> TargetStatus(const RecordPaths &paths, const QString &fileName) const;
     void CreateFolderChain(const QString &folder);
     void RefuseSameFolder() const;
+    void RefuseLinkedFolder(const QString &folder);
     void AddLogLine(const QString &line);
 
     bool m_canceled = false;
@@ -89,4 +90,6 @@ private:
     QString m_lastRelativePath;
     QString m_lastTargetFolder;
     QString m_lastBackupFolder;
+    // The last target folder found free of symbolic links.
+    QString m_checkedFolder;
 };

@@ -88,6 +88,33 @@ TEST_F(FileSystemTest, CopyOntoTheSameFileByAnotherPathIsRefused)
     EXPECT_EQ(file.readAll(), QByteArray("keep me"));
 }
 
+// A link where the copy goes is replaced by the copy; what it points to is left alone.
+TEST_F(FileSystemTest, CopyOntoALinkReplacesTheLinkItself)
+{
+    struct Case {
+        const char *label;
+        const char *pointsTo;
+    };
+    QDir().mkpath(path("outside"));
+    write(path("outside/precious.txt"), "precious", 0444);
+    write(path("src.txt"), "new");
+    for (const Case &c : {Case{"file", "outside/precious.txt"}, Case{"dangling", "outside/none.txt"},
+                          Case{"folder", "outside"}}) {
+        const QString link = path("link.txt");
+        ASSERT_TRUE(QFile::link(path(c.pointsTo), link)) << c.label;
+        FileSystem::copyFile(path("src.txt"), link);
+        EXPECT_FALSE(QFileInfo(link).isSymLink()) << c.label;
+        EXPECT_EQ(DV::Test::readFile(link), "new") << c.label;
+        EXPECT_EQ(DV::Test::readFile(path("outside/precious.txt")), "precious") << c.label;
+        EXPECT_EQ(modeOf(path("outside/precious.txt")), mode_t(0444)) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(path("outside/none.txt"))) << c.label;
+        ASSERT_TRUE(QFile::remove(link));
+    }
+    EXPECT_EQ(QDir(path("outside")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList(QStringLiteral("precious.txt")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("src.txt")));
+}
+
 TEST_F(FileSystemTest, CopyErrorsCarryFileSystemNumbers)
 {
     write(path("a.txt"), "x");

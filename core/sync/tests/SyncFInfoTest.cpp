@@ -214,6 +214,47 @@ TEST_F(SyncTest, ReadOnlyTargetIsReplaced)
     EXPECT_EQ(statOf(dst(QStringLiteral("a.txt"))).st_mode & 07777, statOf(src(QStringLiteral("a.txt"))).st_mode & 07777);
 }
 
+// The target holds a.txt -> ../outside/precious.txt (read-only); a Sync with Backup replaces
+// the link by the copy, neither backs up nor changes what it points to.
+TEST_F(SyncTest, LinkWhereAFileGoesIsReplacedWithoutTouchingWhatItPointsTo)
+{
+    makeSource();
+    const QString precious = m_dir.path() + QStringLiteral("/outside/precious.txt");
+    writeFile(precious, "precious", T - 60);
+    QFile::setPermissions(precious, QFile::ReadOwner);
+    QDir().mkpath(dst());
+    ASSERT_TRUE(QFile::link(QStringLiteral("../outside/precious.txt"), dst(QStringLiteral("a.txt"))));
+    const QStringList log = sync({true, true, false, true});
+    EXPECT_TRUE(log.contains(QStringLiteral("Replacing : ") + dst(QStringLiteral("a.txt")))) << log.join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo(dst(QStringLiteral("a.txt"))).isSymLink());
+    EXPECT_EQ(readFile(dst(QStringLiteral("a.txt"))), "new");
+    EXPECT_EQ(readFile(precious), "precious");
+    EXPECT_EQ(statOf(precious).st_mode & 07777, 0400u);
+    EXPECT_FALSE(QFileInfo::exists(dst(QStringLiteral("DVBackup/a.txt"))));
+}
+
+// The target holds sub -> ../outside: nothing is written there, and the error names the link.
+TEST_F(SyncTest, LinkWhereAFolderGoesIsAnErrorNamingIt)
+{
+    makeSource();
+    const QString outside = m_dir.path() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    QDir().mkpath(dst());
+    ASSERT_TRUE(QFile::link(QStringLiteral("../outside"), dst(QStringLiteral("sub"))));
+    writeFile(src(QStringLiteral("sub/deeper/c.txt")), "c");
+    try {
+        sync({true, true, false, true});
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.number(), DV::ErrBase);
+        EXPECT_EQ(error.source(), QStringLiteral("ProcessSync"));
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("The target folder '%1' is a symbolic link.").arg(dst(QStringLiteral("sub"))));
+    }
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(readFile(dst(QStringLiteral("a.txt"))), "new");
+}
+
 TEST_F(SyncTest, BackupWithNothingReplacedLeavesNoBackupFolder)
 {
     makeSource();
