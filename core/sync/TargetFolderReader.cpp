@@ -50,8 +50,13 @@ TargetFolderReader::Listing TargetFolderReader::read(const QString &folder)
     try {
         const DV::Platform::FolderListing content = FileSystem::readFolder(folder, true);
         listing.files.reserve(qsizetype(content.files.size()));
-        for (const DV::Platform::FileEntry &entry : content.files)
+        for (const DV::Platform::FileEntry &entry : content.files) {
+            // A copy temporary that no running copy holds was left by a killed run.
+            if (FileSystem::isCopyTemporaryName(entry.name)
+                && FileSystem::removeAbandonedCopy(folder + QLatin1Char('/') + entry.name))
+                continue;
             listing.files.insert(entry.name, entry.status);
+        }
         listing.listed = true;
     } catch (const DV::Error &) {
         // A folder that cannot be listed is asked file by file.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -253,6 +254,28 @@ TEST_F(SyncTest, LinkWhereAFolderGoesIsAnErrorNamingIt)
     }
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(readFile(dst(QStringLiteral("a.txt"))), "new");
+}
+
+// Copy temporaries of a killed run are removed from the folders a sync visits; one that a
+// running copy holds, and names of another pattern, stay.
+TEST_F(SyncTest, AbandonedCopyTemporariesAreRemoved)
+{
+    makeSource();
+    const QStringList stale = {QStringLiteral(".a.txt.0123abcd.tmp"), QStringLiteral("sub/.b.txt.89ef4567.tmp"),
+                               QStringLiteral(".gone.txt.4567abcd.tmp")};
+    const QString held = QStringLiteral(".a.txt.1234abcd.tmp");
+    const QStringList kept = {held, QStringLiteral(".a.txt.0123ABCD.tmp"), QStringLiteral("sub/.b.txt.tmp"),
+                              QStringLiteral("a.txt.0123abcd.tmp")};
+    for (const QString &name : stale + kept)
+        writeFile(dst(name), "partial");
+    QFile running(dst(held));
+    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(running.handle(), LOCK_EX), 0);
+    sync({});
+    for (const QString &name : stale)
+        EXPECT_FALSE(QFileInfo::exists(dst(name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFileInfo::exists(dst(name))) << name.toStdString();
 }
 
 TEST_F(SyncTest, BackupWithNothingReplacedLeavesNoBackupFolder)
