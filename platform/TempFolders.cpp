@@ -2,12 +2,16 @@
 
 #include "DVError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,22 +44,102 @@ void makePrivateFolder(const QString &folder)
         refuse(folder, QStringLiteral("cannot be made private"));
 }
 
-// Removes the scratch folder at shutdown, in the process that made it only (not in a fork).
-struct ScratchFolder {
+void removeTree(const QString &path)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), ignored);
+}
+
+// Holds a lock on a file while it lives; invalid when the lock is held elsewhere.
+class FileLock {
+public:
+    FileLock(const QString &path, bool wait)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+const QString ScratchPrefix = QStringLiteral("run-");
+const QString LockName = QStringLiteral("/lock");
+
+// Removes the scratch folders in base whose process no longer holds their lock.
+void removeAbandonedScratch(const QString &base, const QString &own)
+{
+    const QDir folder(base);
+    for (const QString &name : folder.entryList({ScratchPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        const QString path = folder.filePath(name);
+        if (path != own && FileLock(path + LockName, false).held())
+            removeTree(path);
+    }
+}
+
+// Empties a folder, keeping its lock file.
+void emptyScratch(const QString &path)
+{
+    const QDir folder(path);
+    for (const QString &name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (name != LockName.mid(1))
+            removeTree(folder.filePath(name));
+    }
+}
+
+// The scratch folder of this process below one base folder. Several copies of this layer
+// live in one process (the programs and each library): the first to come holds the lock,
+// the others find it held and share the folder.
+struct ScratchArea {
     std::mutex mutex;
     QString path;
     pid_t owner = 0;
+    std::unique_ptr<FileLock> lock;
 
-    ~ScratchFolder()
+    QString take(const QString &base)
     {
-        if (!path.isEmpty() && owner == ::getpid()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), ignored);
-        }
+        const QString folder = base + u'/' + ScratchPrefix + QString::number(::getpid());
+        const std::lock_guard guard(mutex);
+        if (path == folder && owner == ::getpid())
+            return folder;
+        release();
+        const FileLock startUp(base + QStringLiteral("/.scratch.lock"), true);
+        removeAbandonedScratch(base, folder);
+        makePrivateFolder(folder);
+        lock = std::make_unique<FileLock>(folder + LockName, false);
+        // Held: by a copy of this layer in this process; else the folder is a dead process's.
+        if (lock->held())
+            emptyScratch(folder);
+        path = folder;
+        owner = ::getpid();
+        return folder;
     }
+
+    // Removes the folder at shutdown, in the process that made it only (not in a fork).
+    void release()
+    {
+        if (!path.isEmpty() && owner == ::getpid())
+            removeTree(path);
+        lock.reset();
+        path.clear();
+    }
+
+    ~ScratchArea() { release(); }
 };
 
-ScratchFolder scratch;
+ScratchArea scratch;
+ScratchArea bulkScratch;
 
 } // namespace
 
@@ -78,16 +162,25 @@ QString TempFolders::userTempFolder()
     return folder;
 }
 
+QString TempFolders::userCacheFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    QDir().mkpath(base);
+    const QString folder = QDir::cleanPath(base) + QStringLiteral("/dorvanel");
+    makePrivateFolder(folder);
+    return folder;
+}
+
 QString TempFolders::scratchFolder()
 {
-    const QString folder = userTempFolder() + QStringLiteral("/run-") + QString::number(::getpid());
-    makePrivateFolder(folder);
-    const std::lock_guard lock(scratch.mutex);
-    if (scratch.path != folder) {
-        scratch.path = folder;
-        scratch.owner = ::getpid();
-    }
-    return folder;
+    return scratch.take(userTempFolder());
+}
+
+QString TempFolders::bulkScratchFolder()
+{
+    return bulkScratch.take(userCacheFolder());
 }
 
 } // namespace DV::Platform

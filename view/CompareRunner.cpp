@@ -10,6 +10,7 @@
 #include "PathBar.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
+#include "TempFolders.h"
 #include "UIGlobals.h"
 #include "ViewGlobals.h"
 
@@ -175,7 +176,7 @@ bool CompareRunner::ExtractZipForCompare(int side, const QString &zipPath)
 
 QString CompareRunner::GetZipExtractDir(int side, const QString &zipPath) const
 {
-    const QString base = MainWindow::GetScratchDir() + QStringLiteral("/dvzp");
+    const QString base = DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/dvzp");
     if (side != MainWindow::sLeft && side != MainWindow::sRight)
         return base;
     const QString archive = zipPath.isEmpty() ? w.PathText(side) : zipPath;

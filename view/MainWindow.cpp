@@ -538,8 +538,8 @@ void MainWindow::RemoveTemporaryFiles()
     } catch (const DV::Error &) {
     }
     const QString scratch = GetScratchDir();
-    for (const char *name : {"R", "L", "dvzp"}) {
-        const QString folder = scratch + u'/' + QString::fromLatin1(name);
+    for (const QString &folder : {scratch + QStringLiteral("/R"), scratch + QStringLiteral("/L"),
+                                  DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/dvzp")}) {
         try {
             if (FileSystem::folderExists(folder))
                 FileSystem::deleteFolder(folder);

@@ -204,7 +204,9 @@ void SyncFInfo::ProcessSync()
             if (!rootBelowDrive.isEmpty() && !ContainedPath::isContained(rootBelowDrive))
                 throw syncError(ProcessSyncSource, QStringLiteral("The snapshot's root '%1' leads outside the extraction folder.")
                                                        .arg(m_source->Root()));
-            extractionFolder = DV::Platform::TempFolders::scratchFolder() + QStringLiteral("/DVExtract");
+            extractionFolder = DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/DVExtract");
+            if (FileSystem::folderExists(extractionFolder))
+                FileSystem::deleteFolder(extractionFolder);
             archive = std::make_unique<ZipArchive>();
             archive->SetZipName(zipPath);
             archive->InitExtract(extractionFolder);

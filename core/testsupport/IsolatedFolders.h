@@ -9,8 +9,9 @@
 
 namespace DV::Test {
 
-// A temporary folder that holds the registry store (XDG_CONFIG_HOME is its "config") and
-// the user's temporary folder (TMPDIR, with XDG_RUNTIME_DIR unset) while this lives.
+// A temporary folder that holds the registry store (XDG_CONFIG_HOME is its "config"), the
+// user's cache folder (XDG_CACHE_HOME is its "cache") and the user's temporary folder
+// (TMPDIR, with XDG_RUNTIME_DIR unset) while this lives.
 class IsolatedFolders {
 public:
     IsolatedFolders();

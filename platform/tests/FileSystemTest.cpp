@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -247,11 +248,41 @@ TEST_F(TempFolderTest, TmpdirThatNamesNoFolderFallsBackToTmp)
               QStringLiteral("/tmp/dorvanel-") + QString::number(::getuid()));
 }
 
-TEST_F(TempFolderTest, ScratchFolderBelongsToThisProcess)
+// A killed run leaves its scratch folder; the next process removes it unless its process
+// still holds it, and never takes over what a process with the same number left.
+TEST_F(TempFolderTest, ScratchFoldersBelongToTheirProcessAndStartEmpty)
 {
-    const QString scratch = DV::Platform::TempFolders::scratchFolder();
-    EXPECT_EQ(scratch, expected() + QStringLiteral("/run-") + QString::number(::getpid()));
-    EXPECT_TRUE(QFileInfo(scratch).isDir());
+    struct Case {
+        const char *label;
+        QString base;
+        QString (*take)();
+    };
+    const QString own = QStringLiteral("run-") + QString::number(::getpid());
+    for (const Case &c : {Case{"scratch", expected(), DV::Platform::TempFolders::scratchFolder},
+                          Case{"bulk", m_base.filePath(QStringLiteral("cache/dorvanel")),
+                               DV::Platform::TempFolders::bulkScratchFolder}}) {
+        const QDir base(c.base);
+        DV::Test::writeFile(base.filePath(own + QStringLiteral("/DVExtract/sub/b.txt")), "stale");
+        DV::Test::writeFile(base.filePath(QStringLiteral("run-999999999/L/a.txt")), "stale");
+        DV::Test::writeFile(base.filePath(QStringLiteral("run-999999998/lock")), "");
+        DV::Test::writeFile(base.filePath(QStringLiteral("run-999999998/dvzp/a.txt")), "in use");
+        QFile held(base.filePath(QStringLiteral("run-999999998/lock")));
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+
+        const QString scratch = c.take();
+        EXPECT_EQ(scratch, base.filePath(own)) << c.label;
+        EXPECT_EQ(modeOf(c.base), mode_t(0700)) << c.label;
+        EXPECT_EQ(modeOf(scratch), mode_t(0700)) << c.label;
+        EXPECT_EQ(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList(QStringLiteral("lock"))) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(base.filePath(QStringLiteral("run-999999999")))) << c.label;
+        EXPECT_EQ(DV::Test::readFile(base.filePath(QStringLiteral("run-999999998/dvzp/a.txt"))), "in use") << c.label;
+        QFile ours(scratch + QStringLiteral("/lock"));
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+        EXPECT_NE(::flock(ours.handle(), LOCK_EX | LOCK_NB), 0) << c.label << ": the process holds its folder";
+        EXPECT_EQ(c.take(), scratch) << c.label;
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@ void E2eFixture::SetUp()
         m_env.remove(QString::fromLatin1(name));
     m_env.insert("XDG_CONFIG_HOME", path("config"));
     m_env.insert("TMPDIR", path("tmp"));
+    m_env.insert("XDG_CACHE_HOME", path("cache"));
     m_env.insert("HOME", path("home"));
 
     // Records its arguments and its input, as a mail transfer agent would receive them.

@@ -4,6 +4,7 @@
 #include "PathBar.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
+#include "TempFolders.h"
 #include "TestEnvironment.h"
 #include "TestFixtures.h"
 
@@ -341,7 +342,7 @@ void CompareWindowTest::zipSide()
     QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridCompared));
     const QString root = m_window->SideCollection(MainWindow::sLeft)->Root();
     QCOMPARE(QDir(root).canonicalPath(),
-             QDir(MainWindow::GetScratchDir() + QStringLiteral("/dvzp/L/week.zip/project/src")).canonicalPath());
+             QDir(DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/dvzp/L/week.zip/project/src")).canonicalPath());
     QCOMPARE(m_window->SideSource(MainWindow::sLeft), QStringLiteral("Viewing Zip File"));
     QCOMPARE(m_window->Grid()->cellText(ResultRows::ColName, 3), QStringLiteral("a.txt"));
     QVERIFY(!backAt(*m_window, 3, ResultRows::ColLeftSize).isValid());
@@ -379,8 +380,8 @@ void CompareWindowTest::badSides()
         QCOMPARE(f.readAll(), before);
     }
     QVERIFY(!QFile::exists(MainWindow::GetScratchDir() + QStringLiteral("/evil.txt")));
-    QVERIFY(!QFile::exists(MainWindow::GetScratchDir() + QStringLiteral("/dvzp/evil.txt")));
-    QVERIFY(!QFile::exists(MainWindow::GetScratchDir() + QStringLiteral("/dvzp/L/evil.txt")));
+    QVERIFY(!QFile::exists(DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/dvzp/evil.txt")));
+    QVERIFY(!QFile::exists(DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/dvzp/L/evil.txt")));
 }
 
 void CompareWindowTest::unreadableFolder()
@@ -452,7 +453,7 @@ void CompareWindowTest::shutdownSavesHistories()
     m_window->InputFrame()->filterBox()->setEditText(QStringLiteral("*.txt"));
     m_window->InputFrame()->attribBox()->setCurrentIndex(2);
     go();
-    const QString extract = MainWindow::GetScratchDir() + QStringLiteral("/dvzp");
+    const QString extract = DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/dvzp");
     QDir().mkpath(extract + QStringLiteral("/L/x"));
     m_window.reset();
     QVERIFY(!QFileInfo::exists(extract));

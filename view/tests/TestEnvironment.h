@@ -10,6 +10,7 @@ public:
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
         qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
         qunsetenv("XDG_RUNTIME_DIR");
         QDir().mkpath(m_dir.filePath(QStringLiteral("tmp")));
     }

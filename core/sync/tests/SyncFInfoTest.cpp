@@ -6,6 +6,7 @@
 #include "ITarvex.h"
 #include "IsolatedFolders.h"
 #include "QtPrinters.h"
+#include "TempFolders.h"
 #include "TestFiles.h"
 #include "TestObjects.h"
 
@@ -531,9 +532,7 @@ TEST_F(SyncTest, SnapshotSourceComesOutOfItsZipAndIsCurrentTheNextTime)
     EXPECT_EQ(sync({}, loaded.get()),
               QStringList({QStringLiteral("Current   : a.txt is up to date."),
                            QStringLiteral("Current   : ../sub/b.txt is up to date.")}));
-    QDir scratch(isolated.path());
-    for (const QString &folder : scratch.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        EXPECT_FALSE(QFileInfo::exists(scratch.filePath(folder) + QStringLiteral("/DVExtract"))) << folder.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/DVExtract")));
 }
 
 TEST_F(SyncTest, SnapshotSourceWithoutItsZipFails)

@@ -77,6 +77,7 @@ void MenuIniRunTest::init()
     QVERIFY(m_dir->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
     qputenv("TMPDIR", QFile::encodeName(path("tmp")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(path("cache")));
     qunsetenv("XDG_RUNTIME_DIR");
     QDir().mkpath(path("tmp"));
     writeFile("src/a.txt", "a");
