@@ -1,6 +1,7 @@
 #include "TempFolders.h"
 
 #include "DVError.h"
+#include "NativeName.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ namespace {
 // Creates the folder with mode 0700 unless it exists, then checks that it is private.
 void makePrivateFolder(const QString &folder)
 {
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = NativeName::encode(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         refuse(folder, QStringLiteral("cannot be created: %1").arg(QString::fromLocal8Bit(strerror(errno))));
     struct stat st {};
@@ -47,14 +48,14 @@ void makePrivateFolder(const QString &folder)
 void removeTree(const QString &path)
 {
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), ignored);
+    std::filesystem::remove_all(std::filesystem::path(NativeName::encode(path).toStdString()), ignored);
 }
 
 // Holds a lock on a file while it lives; invalid when the lock is held elsewhere.
 class FileLock {
 public:
     FileLock(const QString &path, bool wait)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
+        : m_fd(::open(NativeName::encode(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
     {
         if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
             ::close(m_fd);
