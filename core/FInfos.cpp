@@ -168,8 +168,25 @@ void FInfos::ScanRoot()
         for (const std::shared_ptr<::Filter> &pattern : *m_filters)
             scan.patterns.emplace_back(pattern->FltrValue());
     }
+    std::function<bool(QStringView)> wantFile;
+    if (!scan.patterns.empty()) {
+        wantFile = [&patterns = scan.patterns](QStringView name) {
+            return std::any_of(patterns.begin(), patterns.end(),
+                               [&](const DV::Platform::WildcardPattern &pattern) { return pattern.matches(name); });
+        };
+    }
+    const std::function<bool(QStringView)> wantVersion = [this](QStringView name) {
+        return ContainsNoCase(m_verExts, ExtensionOf(name));
+    };
+    FolderReadAhead readAhead(
+        [&](const QString &path) { return FileSystem::readFolder(path, false, wantFile, wantVersion); },
+        [this](int depth) { return m_includeSub && FolderLevelOk(depth); }, FolderReadAhead::defaultThreads());
     try {
-        ScanFolder(scan, m_root, FolderOf(m_root), 0, true);
+        if (!m_cancel) {
+            ScanFolder(scan, readAhead,
+                       readAhead.takeRoot(m_root, FileSystem::readFolder(m_root, true, wantFile, wantVersion)),
+                       FolderOf(m_root));
+        }
     } catch (...) {
         m_records = scan.sorted(); // the records found before the error stay
         throw;
@@ -177,17 +194,10 @@ void FInfos::ScanRoot()
     m_records = scan.sorted();
 }
 
-void FInfos::ScanFolder(ScanState &scan, const QString &path, const FInfo::Folder &folder, int depth,
-                        bool followLink)
+void FInfos::ScanFolder(ScanState &scan, FolderReadAhead &readAhead, const FolderReadAhead::FolderRef &current,
+                        const FInfo::Folder &folder)
 {
-    if (m_cancel)
-        return;
-    const DV::Platform::FolderListing listing = scan.patterns.empty()
-        ? FileSystem::readFolder(path, followLink)
-        : FileSystem::readFolder(path, followLink, [&](QStringView name) {
-              return std::any_of(scan.patterns.begin(), scan.patterns.end(),
-                                 [&](const DV::Platform::WildcardPattern &pattern) { return pattern.matches(name); });
-          });
+    const DV::Platform::FolderListing &listing = current->listing;
     const std::pair<uint64_t, uint64_t> identity{listing.device, listing.inode};
     if (std::find(scan.openFolders.begin(), scan.openFolders.end(), identity) != scan.openFolders.end())
         return; // a folder mounted inside itself
@@ -207,14 +217,14 @@ void FInfos::ScanFolder(ScanState &scan, const QString &path, const FInfo::Folde
         }
     }
 
-    if (listing.folders.empty() || !m_includeSub || !FolderLevelOk(depth))
+    if (listing.folders.empty() || !m_includeSub || !FolderLevelOk(current->depth))
         return;
     scan.openFolders.push_back(identity);
     for (const QString &name : listing.folders) {
         if (m_cancel)
             break;
-        const QString subfolder = JoinDirAndName(path, name);
-        ScanFolder(scan, subfolder, FolderOf(subfolder), depth + 1, false);
+        const QString subfolder = JoinDirAndName(current->path, name);
+        ScanFolder(scan, readAhead, readAhead.take(subfolder, current->depth + 1, current), FolderOf(subfolder));
     }
     scan.openFolders.pop_back();
 }
@@ -227,7 +237,7 @@ bool FInfos::TakeFile(ScanState &scan, const FInfo::Folder &folder, const DV::Pl
     const int32_t attributes = FileSystem::attributes(entry.status, entry.name);
     if (!AttribPassesFilter(attributes, m_fileAttribs))
         return true;
-    DV::Ptr<FInfo> record = MakeRecord(folder, entry.name, entry.status, attributes);
+    DV::Ptr<FInfo> record = DV::make<FInfo>(folder, entry.name, entry.status, attributes, entry.version);
     scan.found.push_back(record);
     if (m_cancel)
         return false;

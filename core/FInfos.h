@@ -3,6 +3,7 @@
 #include "DVObject.h"
 #include "FInfo.h"
 #include "Filters.h"
+#include "FolderReadAhead.h"
 #include "IFileInfos.h"
 #include "KeyIndex.h"
 #include "ListCursor.h"
@@ -10,10 +11,6 @@
 #include <optional>
 #include <unordered_set>
 #include <vector>
-
-namespace DV::Platform {
-struct FolderListing;
-}
 
 // The files of one side, in ascending (KeyPath, KeyName) order, from a folder scan or a
 // snapshot. Besides the interface it offers the snapshot and zip code of this library the
@@ -99,7 +96,8 @@ private:
     static QString ValidRoot(const QString &sRoot);
     void LoadInfo(const QString &sRoot);
     void ScanRoot();
-    void ScanFolder(ScanState &scan, const QString &path, const FInfo::Folder &folder, int depth, bool followLink);
+    void ScanFolder(ScanState &scan, FolderReadAhead &readAhead, const FolderReadAhead::FolderRef &current,
+                    const FInfo::Folder &folder);
     bool TakeFile(ScanState &scan, const FInfo::Folder &folder, const DV::Platform::FolderListing &listing,
                   size_t file);
     bool FolderLevelOk(int depth) const;

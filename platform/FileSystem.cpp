@@ -1,6 +1,7 @@
 #include "FileSystem.h"
 
 #include "DVError.h"
+#include "PeVersionReader.h"
 #include "NativeName.h"
 
 #include <QDir>
@@ -247,7 +248,8 @@ FileStatus FileSystem::requireFile(const QString &path)
 }
 
 FolderListing FileSystem::readFolder(const QString &path, bool followLink,
-                                     const std::function<bool(QStringView)> &wantFile)
+                                     const std::function<bool(QStringView)> &wantFile,
+                                     const std::function<bool(QStringView)> &wantVersion)
 {
     const QByteArray native = NativeName::encode(path);
     int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
@@ -292,8 +294,11 @@ FolderListing FileSystem::readFolder(const QString &path, bool followLink,
         if (S_ISREG(st.st_mode)) {
             if (fileName.isNull())
                 fileName = NativeName::decode(name);
-            if (type != DT_UNKNOWN || !wantFile || wantFile(fileName))
-                listing.files.push_back(FileEntry{fileName, toStatus(st)});
+            if (type != DT_UNKNOWN || !wantFile || wantFile(fileName)) {
+                FileEntry &file = listing.files.emplace_back(FileEntry{fileName, toStatus(st)});
+                if (wantVersion && wantVersion(fileName))
+                    file.version = PeVersionReader::fileVersionAt(fd, name);
+            }
         } else if (S_ISDIR(st.st_mode) && type == DT_UNKNOWN) {
             struct stat own {};
             if (::fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode))

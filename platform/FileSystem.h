@@ -23,6 +23,7 @@ struct FileStatus {
 struct FileEntry {
     QString name;
     FileStatus status;
+    QString version; // when asked for
 };
 
 // The regular files and the real subfolders of one folder, in the order the folder gives them.
@@ -64,9 +65,11 @@ public:
     static FileStatus requireFile(const QString &path);
 
     // Reads a folder; followLink false refuses a folder reached through a symbolic link.
-    // When wantFile is given, only the files it accepts by name are looked at and listed.
+    // When wantFile is given, only the files it accepts by name are looked at and listed;
+    // the files wantVersion accepts by name get their version text too.
     static FolderListing readFolder(const QString &path, bool followLink,
-                                    const std::function<bool(QStringView)> &wantFile = {});
+                                    const std::function<bool(QStringView)> &wantFile = {},
+                                    const std::function<bool(QStringView)> &wantVersion = {});
 
     // A: every regular file; R: the owner may not write; H: the name begins with ".".
     static int32_t attributes(const FileStatus &status, QStringView name);

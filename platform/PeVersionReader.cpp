@@ -203,13 +203,19 @@ QString PeVersionReader::fileVersion(const QString &path)
     struct stat st {};
     if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return QString();
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    return fileVersionAt(AT_FDCWD, native.constData());
+}
+
+QString PeVersionReader::fileVersionAt(int folderFd, const char *name)
+{
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return QString();
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return QString();
     const ReadAt readAt = [fd](uint64_t offset, void *buffer, size_t size) {

@@ -22,6 +22,9 @@ public:
 
     // Only regular files are opened.
     static QString fileVersion(const QString &path);
+    // The file name in the open folder folderFd, for names a folder listing found to be
+    // regular files.
+    static QString fileVersionAt(int folderFd, const char *name);
     static QString fileVersion(std::span<const uint8_t> bytes);
 
     static const QString ErrorMarker;
