@@ -251,6 +251,21 @@ RegistryStore::Values RegistryStore::readAllValues(const QString &keyPath)
     return key ? key->values : Values{};
 }
 
+QHash<QString, RegistryStore::Values> RegistryStore::readKeyTree(const QString &keyPath)
+{
+    refresh();
+    const QString top = normalisedKey(keyPath).toLower();
+    QHash<QString, Values> tree;
+    for (const Key &key : std::as_const(m_keys)) {
+        const QString lower = key.path.toLower();
+        if (lower == top)
+            tree.insert(QString(), key.values);
+        else if (lower.startsWith(top + QLatin1Char('\\')))
+            tree.insert(lower.mid(top.size() + 1), key.values);
+    }
+    return tree;
+}
+
 bool RegistryStore::keyExists(const QString &keyPath)
 {
     refresh();

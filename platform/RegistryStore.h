@@ -31,6 +31,9 @@ public:
     std::optional<QString> readValue(const QString &keyPath, const QString &valueName);
     Values readAllValues(const QString &keyPath);
     bool keyExists(const QString &keyPath);
+    // The key and the keys below it from one read of the file: lower-cased paths relative
+    // to the key ("" for the key itself, "to" for its subkey "To") with their values.
+    QHash<QString, Values> readKeyTree(const QString &keyPath);
 
     // These throw DV::Error when the file cannot be written.
     void writeValue(const QString &keyPath, const QString &valueName, const QString &value);

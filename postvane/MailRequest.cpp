@@ -3,6 +3,7 @@
 #include "DVError.h"
 #include "ITarvex.h"
 #include "RecipientList.h"
+#include "RegistryStore.h"
 
 #include <QRegularExpression>
 
@@ -32,26 +33,30 @@ KeyName splitKeyName(const QString &argument, DV::ITarvex &registry)
 
 // The values of a key, ordered by the number that follows their common prefix
 // ("MsgLine1", "MsgLine2", ... "MsgLine10"); other names are ignored.
-QStringList numberedValues(DV::ITarvex &registry, const KeyName &key, const QString &subkey,
-                           const QString &prefix)
+QStringList numberedValues(const DV::Platform::RegistryStore::Values &values, const QString &prefix)
 {
     std::map<qlonglong, QString> byNumber;
-    const QVariantList pairs =
-        registry.ReadAllValues(key.hive, key.path + QLatin1Char('\\') + subkey).toList();
-    for (const QVariant &pair : pairs) {
-        const QVariantList nameAndValue = pair.toList();
-        const QString name = nameAndValue.value(0).toString();
+    for (const auto &[name, value] : values) {
         if (!name.startsWith(prefix, Qt::CaseInsensitive))
             continue;
         bool ok = false;
         const qlonglong number = name.mid(prefix.size()).toLongLong(&ok);
         if (ok)
-            byNumber[number] = nameAndValue.value(1).toString();
+            byNumber[number] = value;
     }
-    QStringList values;
+    QStringList ordered;
     for (const auto &[number, value] : byNumber)
-        values.append(value);
-    return values;
+        ordered.append(value);
+    return ordered;
+}
+
+QString valueOf(const DV::Platform::RegistryStore::Values &values, const QString &wanted)
+{
+    for (const auto &[name, value] : values) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
 }
 
 // A registry value may hold line breaks; each becomes a line of its own.
@@ -78,22 +83,25 @@ MailRequest MailRequest::fromHandoffKey(const QString &argument, DV::ITarvex &re
         fail(QStringLiteral("\"%1\" does not name a registry key.").arg(argument));
     const QString fullName = argument.section(QLatin1Char('|'), 0, 0) + QLatin1Char('\\') + key.path;
 
-    const QVariantList values = registry.ReadAllValues(key.hive, key.path).toList();
-    const QStringList to = numberedValues(registry, key, QStringLiteral("To"), QStringLiteral("EmailTo"));
-    if (values.isEmpty() && to.isEmpty())
+    // One read of the store: the whole key as one run wrote it.
+    const DV::Platform::RegistryStore::Location location = DV::Platform::RegistryStore::forHive(key.hive);
+    const QHash<QString, DV::Platform::RegistryStore::Values> tree =
+        location.store ? location.store->readKeyTree(location.qualified(key.path))
+                       : QHash<QString, DV::Platform::RegistryStore::Values>();
+    const QStringList to = numberedValues(tree.value(QStringLiteral("to")), QStringLiteral("EmailTo"));
+    if (tree.isEmpty())
         fail(QStringLiteral("The hand-off key %1 does not exist or is empty.").arg(fullName));
     if (to.isEmpty())
         fail(QStringLiteral("The hand-off key %1 names no recipient (value \"EmailTo1\" of \"To\").")
                  .arg(fullName));
 
+    const DV::Platform::RegistryStore::Values &top = tree.value(QString());
     MailRequest request;
     request.recipients = parseRecipients(to.join(QLatin1Char(';')));
-    request.subject = registry.ReadValue(key.hive, key.path, QStringLiteral("Subject"), QString()).toString();
-    request.showWindow =
-        registry.ReadValue(key.hive, key.path, QStringLiteral("ShowEmailWindow"), QString()).toString().trimmed()
-        == QLatin1String("1");
-    request.bodyLines = splitLines(numberedValues(registry, key, QStringLiteral("MsgBody"), QStringLiteral("MsgLine")));
-    request.attachments = numberedValues(registry, key, QStringLiteral("Attach"), QStringLiteral("Attach"));
+    request.subject = valueOf(top, QStringLiteral("Subject"));
+    request.showWindow = valueOf(top, QStringLiteral("ShowEmailWindow")).trimmed() == QLatin1String("1");
+    request.bodyLines = splitLines(numberedValues(tree.value(QStringLiteral("msgbody")), QStringLiteral("MsgLine")));
+    request.attachments = numberedValues(tree.value(QStringLiteral("attach")), QStringLiteral("Attach"));
     return request;
 }
 

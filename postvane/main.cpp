@@ -8,6 +8,7 @@
 #include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "DVError.h"
+#include "HandoffLock.h"
 #include "ITarvex.h"
 #include "MailDelivery.h"
 #include "MailRequest.h"
@@ -57,6 +58,8 @@ int main(int argc, char *argv[])
     } catch (const DV::Error &error) {
         return complain(error.description(), ExitBadRequest);
     }
+    // The key is read: the next run may replace it.
+    DV::Platform::HandoffLock::releaseInherited();
 
     // An unattended run (cron) has no desktop for the mail client: send instead of losing the mail.
     if (request.showWindow && fromHandoffKey && !hasDisplay()) {

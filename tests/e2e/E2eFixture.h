@@ -34,10 +34,11 @@ protected:
     QByteArray waitForMail(int timeoutMs = 15000) const;
     QString mailFile() const { return path("mail/message.eml"); }
 
+    void writeExecutable(const QString &relative, const QByteArray &script) const;
+
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
 
 private:
     QMap<QString, QMap<QString, QString>> m_userValues;
-    void writeExecutable(const QString &relative, const QByteArray &script) const;
 };

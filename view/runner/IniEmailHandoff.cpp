@@ -5,9 +5,12 @@
 #include "DVError.h"
 #include "FileSystem.h"
 #include "IINIActions.h"
+#include "HandoffLock.h"
 #include "ITarvex.h"
 
 #include <QProcess>
+
+#include <cstdio>
 
 IniEmailHandoff::Message IniEmailHandoff::BuildMessage(DV::IINIActions &document, const QString &logPath)
 {
@@ -55,9 +58,18 @@ void IniEmailHandoff::EmailIniResults(DV::IINIActions &document, const QString &
     try {
         const Message message = BuildMessage(document, logPath);
         const DV::Ptr<DV::ITarvex> registry = DV::Platform::createObject<DV::ITarvex>(QLatin1String(DV::ProgId_Tarvex));
+        // Held from replacing the key until the helper has read it; another run waits here.
+        const DV::Platform::HandoffLock lock(LockTimeoutMs);
         WriteHandoffKey(*registry, document, message);
+        QProcess helper;
+        helper.setProgram(helperProgram);
+        helper.setArguments({HelperArgument()});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(DV::Platform::HandoffLock::EnvironmentName, lock.descriptorText());
+        helper.setProcessEnvironment(environment);
+        helper.startDetached();
+    } catch (const DV::Error &error) {
+        std::fprintf(stderr, "dvview: no e-mail handed over: %s\n", qPrintable(error.description()));
     } catch (const std::exception &) {
-        return;
     }
-    QProcess::startDetached(helperProgram, {HelperArgument()});
 }

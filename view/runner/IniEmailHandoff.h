@@ -19,8 +19,11 @@ public:
         QStringList attachments;
     };
 
+    // How long a run waits for the hand-off of another run to be read by its helper.
+    static constexpr int LockTimeoutMs = 60 * 1000;
+
     // Writes the key and starts the helper; never raises. A failure while writing the key
-    // leaves it partly written and starts no helper.
+    // leaves it partly written and starts no helper; the failure goes to standard error.
     static void EmailIniResults(DV::IINIActions &document, const QString &logPath, const QString &helperProgram);
 
     // The document's e-mail contents followed by the log lines and the log attachment.
