@@ -78,7 +78,8 @@ void MailDelivery::composeInMailClient(const MailRequest &request, int timeoutMs
     for (const QString &path : request.attachments)
         arguments << QStringLiteral("--attach") << path;
     // Addresses were checked to be plain and never begin with "-", so none reads as an option.
-    arguments << request.recipients;
+    for (const Recipient &recipient : request.recipients)
+        arguments << recipient.address;
 
     const QString what = QStringLiteral("The mail client (xdg-email)");
     QProcess process;

@@ -116,7 +116,8 @@ MailRequest MailRequest::fromFields(const QString &argument)
 
     MailRequest request;
     request.recipients = parseRecipients(argument.left(first));
-    request.displayName = argument.mid(first + 1, second - first - 1).trimmed();
+    if (request.recipients.size() == 1)
+        request.recipients.first().displayName = argument.mid(first + 1, second - first - 1).trimmed();
     request.subject = argument.mid(second + 1, third - second - 1);
     request.bodyLines = splitLines({argument.mid(third + 1)});
     request.showWindow = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecipientList.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,7 @@ namespace Postvane {
 
 // Everything one message needs, as the caller handed it over.
 struct MailRequest {
-    QStringList recipients;
-    QString displayName;   // of the (single) recipient of the argument form
+    QList<Recipient> recipients;
     QString subject;
     QStringList bodyLines;
     QStringList attachments;

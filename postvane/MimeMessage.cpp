@@ -62,15 +62,19 @@ QByteArray extendedParameter(const QByteArray &name, const QString &value)
     return name + "*=UTF-8''" + value.toUtf8().toPercentEncoding();
 }
 
-QByteArray toHeader(const QStringList &recipients, const QString &displayName)
+QByteArray toHeader(const QList<Recipient> &recipients)
 {
-    if (recipients.size() == 1 && !displayName.isEmpty()) {
-        const QString name = singleLine(displayName);
-        const QByteArray phrase =
-            isPlainAscii(name) ? quotedString(name) : MimeMessage::encodeHeaderText(name);
-        return "To: " + phrase + " <" + recipients.first().toLatin1() + ">\n";
+    QList<QByteArray> entries;
+    for (const Recipient &recipient : recipients) {
+        const QByteArray address = recipient.address.toLatin1();
+        const QString name = singleLine(recipient.displayName).trimmed();
+        if (name.isEmpty())
+            entries << address;
+        else
+            entries << (isPlainAscii(name) ? quotedString(name) : MimeMessage::encodeHeaderText(name)) + " <" + address
+                    + '>';
     }
-    return "To: " + recipients.join(QStringLiteral(",\n ")).toLatin1() + '\n';
+    return "To: " + entries.join(",\n ") + '\n';
 }
 
 // The text part: 7bit when every line is short plain ASCII and none is a lone "." (which
@@ -165,7 +169,7 @@ QByteArray MimeMessage::dateHeader(const QDateTime &date)
 QByteArray MimeMessage::compose(const MailRequest &request, const QDateTime &date)
 {
     QByteArray out;
-    out += toHeader(request.recipients, request.displayName);
+    out += toHeader(request.recipients);
     out += "Subject: " + encodeHeaderText(request.subject) + '\n';
     out += "Date: " + dateHeader(date) + '\n';
     out += "MIME-Version: 1.0\n";

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace Postvane {
 
 bool isPlainAddress(const QString &address)
@@ -14,16 +16,23 @@ bool isPlainAddress(const QString &address)
     return address.size() <= 254 && plain.match(address).hasMatch();
 }
 
-QStringList parseRecipients(const QString &text)
+QList<Recipient> parseRecipients(const QString &text)
 {
-    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
-    QStringList recipients;
-    for (const QString &entry : text.split(separators, Qt::SkipEmptyParts)) {
-        if (!isPlainAddress(entry))
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    QList<Recipient> recipients;
+    for (const QString &entry : text.split(separators)) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+        const Recipient recipient{entry.left(bar).trimmed(), bar < 0 ? QString() : entry.mid(bar + 1).trimmed()};
+        if (!isPlainAddress(recipient.address))
             throw DV::Error(DV::ErrBase, QStringLiteral("postvane"),
-                            QStringLiteral("\"%1\" is not a mail address.").arg(entry));
-        if (!recipients.contains(entry, Qt::CaseInsensitive))
-            recipients.append(entry);
+                            QStringLiteral("\"%1\" is not a mail address.").arg(entry.trimmed()));
+        const bool known = std::any_of(recipients.cbegin(), recipients.cend(), [&](const Recipient &r) {
+            return r.address.compare(recipient.address, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            recipients.append(recipient);
     }
     if (recipients.isEmpty())
         throw DV::Error(DV::ErrBase, QStringLiteral("postvane"), QStringLiteral("No recipient given."));

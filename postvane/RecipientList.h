@@ -1,13 +1,22 @@
 #pragma once
 
-#include <QStringList>
+#include <QList>
+#include <QString>
 
 namespace Postvane {
 
-// Parses a recipient list as people write it ("a@x.org; b@y.org", commas or blanks also
-// separate). Throws DV::Error naming the first entry that is not a plain mail address, so a
-// nonsense list (or one that tries to smuggle in header lines or options) sends nothing.
-QStringList parseRecipients(const QString &text);
+struct Recipient {
+    QString address;
+    QString displayName; // may be empty
+    bool operator==(const Recipient &) const = default;
+};
+
+// Parses a recipient list as people write it: entries separated by ";" or ",", each an
+// address or address "|" display name ("jane.doe@example.com|Jane Doe"), blanks around the
+// parts ignored. Throws DV::Error naming the first entry whose address is not a plain mail
+// address, so a nonsense list (or one that tries to smuggle in header lines or options)
+// sends nothing. An address given twice keeps its first entry.
+QList<Recipient> parseRecipients(const QString &text);
 
 // True for a plain address "local@domain" without blanks, quotes, control characters or a
 // leading "-".

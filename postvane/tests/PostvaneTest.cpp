@@ -19,7 +19,7 @@ namespace {
 
 struct RecipientCase {
     const char *text;
-    QStringList expected; // empty: refused
+    QList<Recipient> expected; // empty: refused
 };
 
 void PrintTo(const RecipientCase &c, std::ostream *os)
@@ -42,15 +42,20 @@ TEST_P(RecipientListTest, ParsesOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, RecipientListTest,
-    testing::Values(RecipientCase{"a@example.org", {"a@example.org"}},
+    testing::Values(RecipientCase{"a@example.org", {{"a@example.org", ""}}},
                     RecipientCase{" a@example.org; b.c@mail.example.net ,d+x@example.org ",
-                                  {"a@example.org", "b.c@mail.example.net", "d+x@example.org"}},
-                    RecipientCase{"a@example.org;A@EXAMPLE.ORG", {"a@example.org"}},
+                                  {{"a@example.org", ""}, {"b.c@mail.example.net", ""}, {"d+x@example.org", ""}}},
+                    RecipientCase{"ops@example.com|Ops", {{"ops@example.com", "Ops"}}},
+                    RecipientCase{" jane.doe@example.com | Jane Doe ;; b@example.org|, c@example.org|Zoë",
+                                  {{"jane.doe@example.com", "Jane Doe"}, {"b@example.org", ""},
+                                   {"c@example.org", QString::fromUtf8("Zoë")}}},
+                    RecipientCase{"a@example.org|First;A@EXAMPLE.ORG|Second", {{"a@example.org", "First"}}},
                     RecipientCase{"", {}}, RecipientCase{" ; , ", {}}, RecipientCase{"nonsense", {}},
-                    RecipientCase{"a@example.org\nBcc: evil@example.org", {}},
-                    RecipientCase{"-oQ/tmp@example.org", {}}, RecipientCase{"a@@example.org", {}},
-                    RecipientCase{"a@example..org", {}}, RecipientCase{"\"a b\"@example.org", {}},
-                    RecipientCase{"ä@example.org", {}}));
+                    RecipientCase{"a@example.org b@example.org", {}}, RecipientCase{"Jane Doe|jane@example.org", {}},
+                    RecipientCase{"|Jane Doe", {}}, RecipientCase{"a@example.org\nBcc: evil@example.org", {}},
+                    RecipientCase{"-oQ/tmp@example.org", {}}, RecipientCase{"-oQ/tmp@example.org|x", {}},
+                    RecipientCase{"a@@example.org", {}}, RecipientCase{"a@example..org", {}},
+                    RecipientCase{"\"a b\"@example.org", {}}, RecipientCase{"ä@example.org", {}}));
 
 QByteArray headerValue(const QByteArray &message, const QByteArray &name)
 {
@@ -71,7 +76,7 @@ QString decodeWords(const QByteArray &encoded)
 TEST(MimeMessageTest, PlainMessageHasHeadersAndBodyLines)
 {
     MailRequest request;
-    request.recipients = {"a@example.org", "b@example.org"};
+    request.recipients = {{"a@example.org", ""}, {"b@example.org", ""}};
     request.subject = "Attached Info from Dorvanel - 12/21/2026";
     request.bodyLines = {"Requested files", "", "Action 1 - Comp", "    No files produced"};
     const QByteArray message = MimeMessage::compose(request);
@@ -82,6 +87,21 @@ TEST(MimeMessageTest, PlainMessageHasHeadersAndBodyLines)
     EXPECT_TRUE(message.contains("Content-Type: text/plain; charset=UTF-8\n"));
     EXPECT_TRUE(message.endsWith("\n\nRequested files\n\nAction 1 - Comp\n    No files produced\n"));
     EXPECT_FALSE(message.contains('\r'));
+}
+
+TEST(MimeMessageTest, DisplayNamesGoIntoTheToHeader)
+{
+    MailRequest request;
+    request.recipients = {{"jane@example.org", "Jane \"JD\" Doe"},
+                          {"ops@example.org", ""},
+                          {"zoe@example.org", QString::fromUtf8("Zoë Ünal")}};
+    const QByteArray to = headerValue(MimeMessage::compose(request), "To");
+    const QList<QByteArray> entries = to.split('\n');
+    ASSERT_EQ(entries.size(), 3) << to.constData();
+    EXPECT_EQ(entries[0], "\"Jane \\\"JD\\\" Doe\" <jane@example.org>,");
+    EXPECT_EQ(entries[1], " ops@example.org,");
+    ASSERT_TRUE(entries[2].endsWith(" <zoe@example.org>")) << to.constData();
+    EXPECT_EQ(decodeWords(entries[2]), QString::fromUtf8("Zoë Ünal"));
 }
 
 TEST(MimeMessageTest, NonAsciiSubjectIsEncodedInWholeCharacters)
@@ -97,8 +117,7 @@ TEST(MimeMessageTest, NonAsciiSubjectIsEncodedInWholeCharacters)
 TEST(MimeMessageTest, LineBreaksInHeaderTextsCannotAddHeaders)
 {
     MailRequest request;
-    request.recipients = {"a@example.org"};
-    request.displayName = "Evil\nBcc: x@example.org";
+    request.recipients = {{"a@example.org", "Evil\nBcc: x@example.org"}};
     request.subject = "Hello\r\nBcc: x@example.org";
     const QByteArray message = MimeMessage::compose(request);
     EXPECT_FALSE(message.contains("\nBcc:"));
@@ -109,7 +128,7 @@ TEST(MimeMessageTest, LineBreaksInHeaderTextsCannotAddHeaders)
 TEST(MimeMessageTest, BodyThatIsNotPlainIsBase64)
 {
     MailRequest request;
-    request.recipients = {"a@example.org"};
+    request.recipients = {{"a@example.org", ""}};
     request.bodyLines = {"first", ".", QString::fromUtf8("größer")};
     const QByteArray message = MimeMessage::compose(request);
     ASSERT_TRUE(message.contains("Content-Transfer-Encoding: base64\n\n"));
@@ -131,7 +150,7 @@ TEST(MimeMessageTest, AttachmentsAreNamedBase64Parts)
         file.write(binary);
     }
     MailRequest request;
-    request.recipients = {"a@example.org"};
+    request.recipients = {{"a@example.org", ""}};
     request.bodyLines = {"Requested files"};
     request.attachments = {plain, accented};
     const QByteArray message = MimeMessage::compose(request);
@@ -163,7 +182,7 @@ TEST(MimeMessageTest, AttachmentsAreNamedBase64Parts)
 TEST(MimeMessageTest, MissingAttachmentIsAnError)
 {
     MailRequest request;
-    request.recipients = {"a@example.org"};
+    request.recipients = {{"a@example.org", ""}};
     request.attachments = {"/nonexistent/file.snp"};
     try {
         MimeMessage::compose(request);
@@ -183,8 +202,7 @@ TEST(MailRequestTest, FieldFormSplitsAtTheFirstThreeBars)
 {
     const MailRequest request =
         MailRequest::fromFields("fb@example.org|Dorvanel Feedback|Feedback on Dorvanel Version 2.0.0|Please\r\n\r\nx|y");
-    EXPECT_EQ(request.recipients, QStringList{"fb@example.org"});
-    EXPECT_EQ(request.displayName, "Dorvanel Feedback");
+    EXPECT_EQ(request.recipients, (QList<Recipient>{{"fb@example.org", "Dorvanel Feedback"}}));
     EXPECT_EQ(request.subject, "Feedback on Dorvanel Version 2.0.0");
     EXPECT_EQ(request.bodyLines, (QStringList{"Please", "", "x|y"}));
     EXPECT_TRUE(request.showWindow);
@@ -212,7 +230,7 @@ protected:
 TEST_F(HandoffKeyTest, ReadsTheWholeKeyInNumberOrder)
 {
     const QString key = "SOFTWARE\\TmpPostvane";
-    write(key + "\\To", "EmailTo1", "a@example.org; b@example.org");
+    write(key + "\\To", "EmailTo1", "a@example.org; b@example.org|B");
     write(key, "Subject", "Attached Info from Dorvanel - 12/21/2026");
     write(key, "ShowEmailWindow", "0");
     for (int i = 1; i <= 11; ++i)
@@ -222,7 +240,7 @@ TEST_F(HandoffKeyTest, ReadsTheWholeKeyInNumberOrder)
 
     ASSERT_TRUE(MailRequest::namesHandoffKey("HKCU|SOFTWARE\\TmpPostvane", *m_registry));
     const MailRequest request = MailRequest::fromHandoffKey("HKCU|SOFTWARE\\TmpPostvane", *m_registry);
-    EXPECT_EQ(request.recipients, (QStringList{"a@example.org", "b@example.org"}));
+    EXPECT_EQ(request.recipients, (QList<Recipient>{{"a@example.org", ""}, {"b@example.org", "B"}}));
     EXPECT_EQ(request.subject, "Attached Info from Dorvanel - 12/21/2026");
     EXPECT_FALSE(request.showWindow);
     ASSERT_EQ(request.bodyLines.size(), 11);

@@ -62,6 +62,16 @@ TEST_F(PostvaneRunTest, HandoffKeyBecomesAMimeMessageWithEncodedSubject)
     EXPECT_TRUE(mail.contains(QByteArray("line\n").toBase64()));
 }
 
+TEST_F(PostvaneRunTest, RecipientsInTheEditorsFormatAreSentWithTheirNames)
+{
+    writeHandoffKey("Subject", "0", {});
+    setUserValue("SOFTWARE\\TmpPostvane\\To", "EmailTo1", "ops@example.com|Ops , jane.doe@example.com | Jane Doe;");
+    const Run run = runPostvane("HKCU|SOFTWARE\\TmpPostvane");
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput.constData();
+    EXPECT_TRUE(readFile(mailFile()).startsWith("To: \"Ops\" <ops@example.com>,\n \"Jane Doe\" <jane.doe@example.com>\n"))
+        << readFile(mailFile()).left(200).constData();
+}
+
 TEST_F(PostvaneRunTest, RefusedOrMissingMailCommandIsAnError)
 {
     writeHandoffKey("Subject", "0", {});
