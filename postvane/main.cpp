@@ -8,11 +8,13 @@
 #include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "DVError.h"
+#include "DeadLetter.h"
 #include "HandoffLock.h"
 #include "ITarvex.h"
 #include "MailDelivery.h"
 #include "MailRequest.h"
 #include "MimeMessage.h"
+#include "SystemLog.h"
 
 #include <QCoreApplication>
 
@@ -29,6 +31,21 @@ int complain(const QString &text, int exitCode)
 {
     std::fprintf(stderr, "postvane: %s\n", qPrintable(text));
     return exitCode;
+}
+
+// Nobody may be there to read standard error (a run from cron): the message goes to
+// ~/dead.letter and the reason to the system log as well.
+int notHandedOver(const QByteArray &message, QString reason)
+{
+    if (!message.isEmpty()) {
+        try {
+            reason += QStringLiteral(" The message was kept in %1.").arg(Postvane::DeadLetter::keep(message));
+        } catch (const DV::Error &error) {
+            reason += QStringLiteral(" It could not be kept either: %1").arg(error.description());
+        }
+    }
+    DV::Platform::SystemLog::mailError(QStringLiteral("postvane"), reason);
+    return complain(reason, ExitNotHandedOver);
 }
 
 bool hasDisplay()
@@ -56,27 +73,27 @@ int main(int argc, char *argv[])
         request = fromHandoffKey ? Postvane::MailRequest::fromHandoffKey(argument, *registry)
                                  : Postvane::MailRequest::fromFields(argument);
     } catch (const DV::Error &error) {
+        if (fromHandoffKey)
+            DV::Platform::SystemLog::mailError(QStringLiteral("postvane"), error.description());
         return complain(error.description(), ExitBadRequest);
     }
     // The key is read: the next run may replace it.
     DV::Platform::HandoffLock::releaseInherited();
 
     // An unattended run (cron) has no desktop for the mail client: send instead of losing the mail.
-    if (request.showWindow && fromHandoffKey && !hasDisplay()) {
-        std::fprintf(stderr, "postvane: no display for the mail client; handing the message to the mail command\n");
+    if (request.showWindow && fromHandoffKey && !hasDisplay())
         request.showWindow = false;
-    }
 
+    QByteArray message;
     try {
-        if (request.showWindow) {
+        message = Postvane::MimeMessage::compose(request);
+        if (request.showWindow)
             Postvane::MailDelivery::composeInMailClient(request, HandOverTimeoutMs);
-        } else {
-            const QByteArray message = Postvane::MimeMessage::compose(request);
+        else
             Postvane::MailDelivery::sendWithCommand(Postvane::MailDelivery::mailCommand(*registry), message,
                                                     HandOverTimeoutMs);
-        }
     } catch (const DV::Error &error) {
-        return complain(error.description(), ExitNotHandedOver);
+        return notHandedOver(message, error.description());
     }
     return ExitSent;
 }

@@ -1,6 +1,7 @@
 #include "ComponentLoader.h"
 #include "DVComponents.h"
 #include "DVError.h"
+#include "DeadLetter.h"
 #include "ITarvex.h"
 #include "MailDelivery.h"
 #include "MailRequest.h"
@@ -196,6 +197,13 @@ TEST(MimeMessageTest, DateHeaderIsEnglishWithOffset)
 {
     const QDateTime date(QDate(2026, 12, 7), QTime(19, 3, 4), Qt::OffsetFromUTC, 3600);
     EXPECT_EQ(MimeMessage::dateHeader(date), "Mon, 07 Dec 2026 19:03:04 +0100");
+}
+
+TEST(DeadLetterTest, EntryIsMboxWithFromLinesQuoted)
+{
+    const QDateTime date(QDate(2026, 12, 6), QTime(8, 3, 4));
+    EXPECT_EQ(DeadLetter::mboxEntry("Subject: x\n\nFrom here\n>From there\nFrom\n", "ops", date),
+              "From ops Sun Dec  6 08:03:04 2026\nSubject: x\n\n>From here\n>>From there\nFrom\n\n");
 }
 
 TEST(MailRequestTest, FieldFormSplitsAtTheFirstThreeBars)

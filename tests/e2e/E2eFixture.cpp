@@ -15,6 +15,7 @@ void E2eFixture::SetUp()
     QDir().mkpath(path("config/dorvanel"));
     QDir().mkpath(path("tmp"));
     QDir().mkpath(path("mail"));
+    QDir().mkpath(path("home"));
     m_env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
         m_env.remove(QString::fromLatin1(name));

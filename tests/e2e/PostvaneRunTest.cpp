@@ -72,18 +72,32 @@ TEST_F(PostvaneRunTest, RecipientsInTheEditorsFormatAreSentWithTheirNames)
         << readFile(mailFile()).left(200).constData();
 }
 
-TEST_F(PostvaneRunTest, RefusedOrMissingMailCommandIsAnError)
+TEST_F(PostvaneRunTest, RefusedOrMissingMailCommandKeepsTheMessageInDeadLetter)
 {
-    writeHandoffKey("Subject", "0", {});
+    const QString deadLetter = path("home/dead.letter");
+    writeHandoffKey("First", "0", {});
     setUserValue("SOFTWARE\\Dorvanel\\V2.0", "MailCommand", "false");
     Run run = runPostvane("HKCU|SOFTWARE\\TmpPostvane");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.errorOutput.contains("failed with exit code 1")) << run.errorOutput.constData();
+    EXPECT_TRUE(run.errorOutput.contains("The message was kept in " + deadLetter.toUtf8())) << run.errorOutput.constData();
 
+    writeHandoffKey("Second", "0", {});
     setUserValue("SOFTWARE\\Dorvanel\\V2.0", "MailCommand", path("no/such/sendmail") + " -t");
     run = runPostvane("HKCU|SOFTWARE\\TmpPostvane");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.errorOutput.contains("could not be started")) << run.errorOutput.constData();
+
+    const QByteArray mbox = readFile(deadLetter);
+    static const QRegularExpression fromLine("^From \\S+ \\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}$");
+    int messages = 0;
+    for (const QByteArray &line : mbox.split('\n'))
+        messages += fromLine.match(QString::fromLatin1(line)).hasMatch();
+    EXPECT_EQ(messages, 2) << mbox.constData();
+    EXPECT_TRUE(mbox.contains("\nTo: ops@example.org\nSubject: First\n"));
+    EXPECT_TRUE(mbox.contains("\nTo: ops@example.org\nSubject: Second\n"));
+    EXPECT_TRUE(mbox.endsWith("Action 1 - Comp\n\n"));
+    EXPECT_FALSE(QFile::exists(mailFile()));
 }
 
 TEST_F(PostvaneRunTest, MissingAttachmentIsAnError)
@@ -113,7 +127,7 @@ TEST_F(PostvaneRunTest, WithoutADisplayTheMailIsSentInsteadOfShown)
     writeHandoffKey("Attached Info", "1", {});
     const Run run = runPostvane("HKCU|SOFTWARE\\TmpPostvane");
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput.constData();
-    EXPECT_TRUE(run.errorOutput.contains("no display"));
+    EXPECT_EQ(run.errorOutput, "") << "a successful unattended run prints nothing";
     EXPECT_TRUE(readFile(mailFile()).contains("\nSubject: Attached Info\n"));
 }
 
