@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace Postvane {
 
@@ -51,13 +52,23 @@ QStringList MailDelivery::mailCommand(DV::ITarvex &registry)
     return command;
 }
 
+QString MailDelivery::findProgram(const QString &name, const QStringList &fallbackFolders)
+{
+    if (name.contains(QLatin1Char('/')))
+        return name;
+    QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(name, fallbackFolders);
+    return found.isEmpty() ? name : found;
+}
+
 void MailDelivery::sendWithCommand(const QStringList &command, const QByteArray &message, int timeoutMs)
 {
     const QString what = QStringLiteral("The mail command \"%1\"").arg(command.join(QLatin1Char(' ')));
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(command.first(), command.mid(1));
+    process.start(findProgram(command.first()), command.mid(1));
     if (!process.waitForStarted(timeoutMs))
         fail(QStringLiteral("%1 could not be started: %2").arg(what, process.errorString()));
     process.write(message);

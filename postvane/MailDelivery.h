@@ -19,6 +19,12 @@ public:
     // "sendmail -t"), split into program and arguments.
     static QStringList mailCommand(DV::ITarvex &registry);
 
+    // A program named without a folder, looked up on PATH, then in the folders where mail
+    // transfer agents install "sendmail" (cron's PATH has neither); the name itself when
+    // none has it.
+    static QString findProgram(const QString &name,
+                               const QStringList &fallbackFolders = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/lib")});
+
     // Writes the message to the command's standard input and waits for it to finish.
     static void sendWithCommand(const QStringList &command, const QByteArray &message, int timeoutMs);
 

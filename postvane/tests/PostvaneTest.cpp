@@ -8,6 +8,7 @@
 #include "MimeMessage.h"
 #include "RecipientList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -272,6 +273,32 @@ TEST_F(HandoffKeyTest, MailCommandComesFromTheSettingWithoutAShell)
     write("SOFTWARE\\Dorvanel\\V2.0", "MailCommand", "\"/opt/my mail/send\" -t -i; rm -rf /");
     EXPECT_EQ(MailDelivery::mailCommand(*m_registry),
               (QStringList{"/opt/my mail/send", "-t", "-i;", "rm", "-rf", "/"}));
+}
+
+TEST(MailDeliveryTest, ProgramIsLookedUpOnPathThenInTheSystemFolders)
+{
+    QTemporaryDir dir;
+    for (const char *folder : {"path", "sbin", "lib"})
+        QDir().mkpath(dir.filePath(folder));
+    auto install = [&](const QString &relative) {
+        QFile file(dir.filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    install("sbin/mta");
+    install("lib/mta");
+    install("lib/other");
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.filePath("path")));
+    const QStringList system{dir.filePath("sbin"), dir.filePath("lib")};
+    EXPECT_EQ(MailDelivery::findProgram("mta", system), dir.filePath("sbin/mta"));
+    EXPECT_EQ(MailDelivery::findProgram("other", system), dir.filePath("lib/other"));
+    install("path/mta");
+    EXPECT_EQ(MailDelivery::findProgram("mta", system), dir.filePath("path/mta"));
+    EXPECT_EQ(MailDelivery::findProgram("none", system), "none");
+    EXPECT_EQ(MailDelivery::findProgram("./lib/mta", system), "./lib/mta");
+    qputenv("PATH", savedPath);
 }
 
 TEST(MailDeliveryTest, FailingOrMissingCommandIsReported)
