@@ -17,6 +17,17 @@ const QString Source = QStringLiteral("ParseCmdLine");
     throw DV::Error(DV::ErrBase, Source, description);
 }
 
+// Leading and trailing blanks go; tabs and other white space are part of the path.
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList &arguments)
@@ -26,7 +37,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         for (int side = 0; side < 2; ++side) {
             const QString marker = side == 0 ? QStringLiteral("/1:") : QStringLiteral("/2:");
             if (argument.startsWith(marker) && !paths[side])
-                paths[side] = argument.mid(marker.size());
+                paths[side] = trimBlanks(argument.mid(marker.size()));
         }
     }
     if (!paths[0] || !paths[1])

@@ -1,5 +1,7 @@
 #include "DiffGridSource.h"
 
+#include "GridDelegate.h"
+
 namespace DV::Diff {
 
 const QColor DiffGridSource::OnlyHere(0, 0, 160);
@@ -32,7 +34,11 @@ void DiffGridSource::cell(int row, int column, GridCell &cell) const
         cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
         return;
     }
-    cell.text = m_document->text(m_side, row);
+    // A very long line is shown by its start: laying out all of it is slow and can crash.
+    bool cut = false;
+    cell.text = m_document->textPrefix(m_side, row, GridDelegate::PaintedTextLimit - 1, cut);
+    if (cut)
+        cell.text += GridDelegate::ContinuesMark;
     if (column == 2)
         return;
     cell.editable = true;   // opened read-only to show a found text

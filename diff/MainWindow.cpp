@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "CommandLine.h"
+#include "DragBarSplitter.h"
 #include "ExitCode.h"
 #include "FindDialog.h"
 #include "GridView.h"
@@ -130,7 +131,7 @@ void MainWindow::createActions()
 
 void MainWindow::createLayout()
 {
-    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = new DragBarSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setOpaqueResize(false);   // a drag bar follows the mouse; the grids resize on release
     m_splitter->setHandleWidth(twipsToPixels(this, 80));
@@ -180,6 +181,9 @@ void MainWindow::connectGrids(int side)
     });
     connect(grid, &GridView::currentCellChanged, this, [this, side, other](int row, int column) {
         CloseCellText(m_grids[side]);
+        // The text column is wider than the grid: moving to it must not scroll the line
+        // numbers away, there being no scroll bar to bring them back.
+        m_grids[side]->bodyView()->horizontalScrollBar()->setValue(0);
         if (m_busy || row < 0)
             return;
         BusyGuard busy(m_busy);
@@ -224,11 +228,30 @@ void MainWindow::loadGrids()
     }
 }
 
+// The frame, title bar included, goes to the screen's top left: a window moved before it
+// exists is placed by its frame. The frame's size is known once shown, so showing the
+// window fits its size again.
 void MainWindow::placeWindow()
 {
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    setGeometry(screen.left(), screen.top(), screen.width(), int(screen.height() * 0.9));
+    m_frameSize = QSize(screen.width(), int(screen.height() * 0.9));
+    move(screen.topLeft());
+    fitFrameSize();
+}
+
+void MainWindow::fitFrameSize()
+{
+    resize(m_frameSize - (frameGeometry().size() - size()));
     SizeControls(width() / 2);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_frameSize.isValid()) {
+        fitFrameSize();
+        m_frameSize = QSize();
+    }
 }
 
 void MainWindow::SizeControls(int splitterX)

@@ -61,6 +61,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createActions();
@@ -68,6 +69,7 @@ private:
     void InitGrid(int side);
     void loadGrids();
     void placeWindow();
+    void fitFrameSize();
     void SetStatusText(const QString &text, bool append = false);
     std::optional<int> endWithError(const QString &title, const QString &text);
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
@@ -99,6 +101,7 @@ private:
     SplashWindow *m_splash = nullptr;
     FindDialog *m_find = nullptr;
     bool m_busy = true;
+    QSize m_frameSize;   // the size placeWindow gives the frame, until it is shown
 
     QString m_lastSearch;
     int m_searchPos = 1;

@@ -36,9 +36,15 @@ SplashWindow::SplashWindow(QWidget *owner) : QDialog(owner)
     m_stage2 = new QLabel(QStringLiteral("Processing Iterative Compare, please wait..."), this);
     m_text = new QLabel(this);
     m_text->setMinimumWidth(420);
+    // The window keeps one size through every stage and text, so that Close stays put.
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (QWidget *w : {static_cast<QWidget *>(m_stage0), static_cast<QWidget *>(m_bar),
-                       static_cast<QWidget *>(m_stage2), static_cast<QWidget *>(m_text)})
+                       static_cast<QWidget *>(m_stage2), static_cast<QWidget *>(m_text)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
         w->hide();
+    }
 
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setAutoDefault(false);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 
 namespace DV::Diff {
@@ -90,6 +91,9 @@ void SelectCellText(GridView *grid, int row, int start, int length)
             palette.setColor(QPalette::Text, fore.value<QBrush>().color());
             editor->setPalette(palette);
         }
+        // Return would close the editor, taking the focus and the found text's selection.
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            new QShortcut(QKeySequence(key), editor, [] {}, Qt::WidgetShortcut);
         editor->setFocus();
         editor->setSelection(start, length);
     }

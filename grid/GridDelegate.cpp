@@ -68,6 +68,15 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
                  option.palette.color(QPalette::WindowText));
 }
 
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->text.size() > PaintedTextLimit) {
+        option->text.truncate(PaintedTextLimit);
+        option->text += ContinuesMark;
+    }
+}
+
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (kindOf(index) == CellKind::Combo) {

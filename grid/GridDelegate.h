@@ -9,6 +9,10 @@ class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
+    // A longer text is painted by its first characters followed by the mark.
+    static constexpr qsizetype PaintedTextLimit = 4096;
+    static constexpr QChar ContinuesMark = QChar(0x2026);
+
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -23,6 +27,7 @@ signals:
     void buttonClicked(const QModelIndex &index);
 
 protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 };

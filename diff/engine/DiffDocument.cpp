@@ -21,6 +21,13 @@ QString DiffDocument::text(int side, int64_t index) const
     return line == Filler ? QString() : m_stores[side].line(line);
 }
 
+QString DiffDocument::textPrefix(int side, int64_t index, qsizetype limit, bool &cut) const
+{
+    cut = false;
+    const int64_t line = lineNumber(side, index);
+    return line == Filler ? QString() : m_stores[side].linePrefix(line, limit, cut);
+}
+
 RowKind DiffDocument::classifyRow(const ResultRow &row) const
 {
     if (row.left == Filler)

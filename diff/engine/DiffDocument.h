@@ -43,6 +43,8 @@ public:
     int64_t lineNumber(int side, int64_t index) const;
     // The row's text on that side; empty for a filler.
     QString text(int side, int64_t index) const;
+    // At most limit characters of it; cut tells whether the line goes on.
+    QString textPrefix(int side, int64_t index, qsizetype limit, bool &cut) const;
 
     const LineStore &store(int side) const { return m_stores[side]; }
 

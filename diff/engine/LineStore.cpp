@@ -327,6 +327,20 @@ QString LineStore::line(int64_t n) const
     return text;
 }
 
+QString LineStore::linePrefix(int64_t n, qsizetype limit, bool &cut) const
+{
+    const QByteArrayView raw = rawLine(n);
+    // Bytes a character can take at most, so that enough of them are decoded.
+    const qsizetype width = m_encoding == TextEncoding::Utf8 ? 4 : m_encoding == TextEncoding::SingleByte ? 1 : 2;
+    const QByteArrayView head = raw.first(std::min(raw.size(), limit * width));
+    QString text = decode(head);
+    if (text.contains(u'\t'))
+        text.replace(u'\t', Tab4);
+    cut = head.size() < raw.size() || text.size() > limit;
+    text.truncate(limit);
+    return text;
+}
+
 void LineStore::foldedLine(int64_t n, QString &out) const
 {
     const QByteArrayView raw = rawLine(n);

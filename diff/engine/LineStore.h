@@ -31,6 +31,9 @@ public:
 
     // Line n (from 1) with every tab replaced by four spaces.
     QString line(int64_t n) const;
+    // Its first limit characters, decoding no more of the line than they need; cut tells
+    // whether the line goes on.
+    QString linePrefix(int64_t n, qsizetype limit, bool &cut) const;
     // The same text case-folded, written into out (whose storage is reused).
     void foldedLine(int64_t n, QString &out) const;
     // The line's bytes in the file, without its line end.

@@ -14,6 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRubberBand>
+#include <QScreen>
+#include <QSplitter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -51,8 +54,10 @@ private:
         const std::optional<int> code = window->start({"/1:" + write("l.txt", left), "/2:" + write("r.txt", right)});
         if (code)
             return nullptr;
-        window->resize(800, 400);
         window->show();
+        window->resize(800, 400);
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return nullptr;
         return window;
     }
 
@@ -119,6 +124,9 @@ private slots:
                                                   << "Left side file location does not exist.";
         QTest::newRow("quoted path") << QStringList{"/1:\"" + a + "\"", "/2:" + b} << QString()
                                      << "Left side file location does not exist.";
+        QTest::newRow("blanks around paths") << QStringList{"/1:  " + a + " ", "/2: " + b} << a << QString();
+        QTest::newRow("tab is part of the path") << QStringList{"/1:" + a + "\t", "/2:" + b} << QString()
+                                                 << "Left side file location does not exist.";
         QTest::newRow("folder is not a file") << QStringList{"/1:" + a, "/2:" + folder} << QString()
                                               << "Right side file location does not exist.";
     }
@@ -350,6 +358,110 @@ private slots:
         SplashWindow other(nullptr);
         other.findChild<QPushButton *>()->click();
         QVERIFY(other.Canceled());
+    }
+
+    void windowFrameFillsTheScreenTop()
+    {
+        MainWindow w;
+        recordMessages(w);
+        QVERIFY(!w.start({"/1:" + write("l.txt", "a\n"), "/2:" + write("r.txt", "b\n")}));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect screen = w.screen()->availableGeometry();
+        QCOMPARE(w.frameGeometry(), QRect(screen.topLeft(), QSize(screen.width(), int(screen.height() * 0.9))));
+    }
+
+    void ctrlEndKeepsTheLineNumbersInView()
+    {
+        QByteArray text;
+        for (int i = 0; i < 200; ++i)
+            text += "line " + QByteArray::number(i) + "\n";
+        auto w = open(text, text + "extra\n");
+        QVERIFY(w);
+        QTableView *view = w->grid(0)->bodyView();
+        QVERIFY(view->columnWidth(0) + view->columnWidth(1) > view->viewport()->width());
+        view->setFocus();
+        QVERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(row(*w, 0), 200);
+        QCOMPARE(row(*w, 1), 200);
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+        QCOMPARE(view->columnViewportPosition(0), 0);
+    }
+
+    void splitterDragBarIsDarkGrey()
+    {
+        auto w = open("a\n", "b\n");
+        QVERIFY(w);
+        QSplitter *splitter = w->findChild<QSplitter *>();
+        QSplitterHandle *handle = splitter->handle(1);
+        const int leftWidth = splitter->sizes()[0];
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip - QPoint(60, 0));
+        auto *bar = w->findChild<QRubberBand *>();
+        QVERIFY(bar && bar->isVisible());
+        const QImage image = bar->grab().toImage();
+        QCOMPARE(image.pixelColor(image.rect().center()), QColor(128, 128, 128));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(60, 0));
+        QCOMPARE(splitter->sizes()[0], leftWidth - 60);
+    }
+
+    void progressWindowKeepsItsSize()
+    {
+        SplashWindow splash(nullptr);
+        splash.adjustSize();
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        auto *close = splash.findChild<QPushButton *>();
+        const QSize size = splash.size();
+        const QPoint closeAt = close->mapToGlobal(QPoint());
+        splash.InitProgress(0);
+        splash.InitProgress(2);
+        splash.SetProgressText(QStringLiteral("Analyzing Matched Lines: 1234567=7654321 and a longer text still"));
+        QCOMPARE(splash.size(), size);
+        QCOMPARE(close->mapToGlobal(QPoint()), closeAt);
+    }
+
+    void returnAfterAFindKeepsTheFoundText()
+    {
+        auto w = open("one\ntwo abc\nthree\n", "x\n");
+        QVERIFY(w);
+        w->grid(0)->bodyView()->setFocus();
+        QTest::keyClick(w->grid(0)->bodyView(), Qt::Key_F, Qt::ControlModifier);
+        FindDialog *dialog = w->findDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QTest::keyClicks(dialog->findBox()->lineEdit(), "abc");
+        QTest::keyClick(dialog->findBox()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(row(*w, 0), 1);
+        QCOMPARE(selectedText(*w, 0), QStringLiteral("abc"));
+        // Back in the main window, the found text has the focus.
+        QApplication::setActiveWindow(w.get());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->window() == w.get());
+        QTest::keyClick(focus, Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(selectedText(*w, 0), QStringLiteral("abc"));
+        QCOMPARE(QApplication::focusWidget(), focus);
+    }
+
+    void veryLongLineIsShownCut()
+    {
+        const QByteArray longLine = QByteArray(300000, 'x') + "END";
+        auto w = open("short\n" + longLine + "\n", "short\n" + longLine + "\n");
+        QVERIFY(w);
+        const DV::GridModel *model = w->grid(0)->bodyModel();
+        const QString shown = model->data(model->index(1, 1), Qt::DisplayRole).toString();
+        QVERIFY(shown.size() < 10000);
+        QVERIFY(shown.startsWith(QStringLiteral("xxxx")));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QCOMPARE(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("short"));
+        QVERIFY(!w->grab().isNull());
+        QCOMPARE(w->resultExitCode(), int(ExitIdentical));
+        // The whole line is compared: a change past the shown part still counts.
+        auto changed = open(longLine + "\n", QByteArray(300000, 'x') + "End\n");
+        QVERIFY(changed);
+        QCOMPARE(changed->resultExitCode(), int(ExitDifferent));
     }
 
     void mostRecentList()

@@ -67,6 +67,7 @@ private slots:
     void printLayoutPagesAgree_data();
     void printLayoutPagesAgree();
     void millionRowsFillQuickly();
+    void longTextIsPaintedByItsStart();
 };
 
 void GridViewTest::cellRoles()
@@ -383,6 +384,30 @@ void GridViewTest::millionRowsFillQuickly()
     grid.sortRows(0, Qt::AscendingOrder);
     QCOMPARE(grid.bodyModel()->data(grid.bodyModel()->index(0, 0), Qt::DisplayRole).toString(),
              QStringLiteral("1"));
+}
+
+// Laying out a text of many million characters is slow and can crash; only its start is painted.
+void GridViewTest::longTextIsPaintedByItsStart()
+{
+    struct Delegate : GridDelegate {
+        using GridDelegate::initStyleOption;
+    };
+    GridTable table(2);
+    table.setRowCount(2);
+    table.setText(0, 1, QString(200000, u'x'));
+    table.setText(1, 1, QString(GridDelegate::PaintedTextLimit, u'y'));
+    GridModel model;
+    model.setSource(&table);
+    Delegate delegate;
+    QStyleOptionViewItem option;
+    delegate.initStyleOption(&option, model.index(0, 1));
+    QCOMPARE(option.text, QString(GridDelegate::PaintedTextLimit, u'x') + GridDelegate::ContinuesMark);
+    delegate.initStyleOption(&option, model.index(1, 1));
+    QCOMPARE(option.text, QString(GridDelegate::PaintedTextLimit, u'y'));
+    GridView view;
+    view.setBodySource(&table);
+    view.resize(400, 200);
+    QVERIFY(!view.grab().isNull());
 }
 
 QTEST_MAIN(GridViewTest)
