@@ -337,7 +337,8 @@ QString LineStore::linePrefix(int64_t n, qsizetype limit, bool &cut) const
     if (text.contains(u'\t'))
         text.replace(u'\t', Tab4);
     cut = head.size() < raw.size() || text.size() > limit;
-    text.truncate(limit);
+    if (text.size() > limit)
+        text.truncate(text[limit].isLowSurrogate() ? limit - 1 : limit);
     return text;
 }
 

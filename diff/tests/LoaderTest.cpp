@@ -217,3 +217,36 @@ TEST(LoaderCancel, EndsWithoutResultOrBinaryVerdict)
 }
 
 } // namespace
+
+// A shown line's start decodes no more than it needs, whatever the encoding, and tells
+// whether the line goes on.
+TEST(LinePrefix, CutsAtTheLimitInEveryEncoding)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        TextEncoding encoding;
+        QString text;
+        bool cut;
+    };
+    const QByteArray utf16 = QByteArray("a\0b\0c\0d\0\n\0", 10);
+    const Case cases[] = {
+        {"short line", "abc\n", TextEncoding::Utf8, "abc", false},
+        {"exactly the limit", "abcd\n", TextEncoding::Utf8, "abcd", false},
+        {"longer line", "abcdef\n", TextEncoding::Utf8, "abcd", true},
+        {"multi-byte characters", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80xyz\n", TextEncoding::Utf8,
+         QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"), true},
+        {"pair of surrogates kept whole", "abc\xf0\x9f\x98\x80\n", TextEncoding::Utf8, "abc", true},
+        {"tab widens past the limit", "a\tb\n", TextEncoding::Utf8, "a   ", true},
+        {"single byte", "ab\x80\x80\x80\n", TextEncoding::SingleByte, QString::fromUtf8("ab\xe2\x82\xac\xe2\x82\xac"), true},
+        {"utf-16", utf16, TextEncoding::Utf16LE, "abcd", false},
+        {"utf-16 longer", QByteArray("a\0b\0c\0d\0e\0\n\0", 12), TextEncoding::Utf16LE, "abcd", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LineStore store(c.bytes, 0, c.encoding);
+        bool cut = !c.cut;
+        EXPECT_EQ(store.linePrefix(1, 4, cut), c.text);
+        EXPECT_EQ(cut, c.cut);
+    }
+}
