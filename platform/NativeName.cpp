@@ -1,6 +1,8 @@
 #include "NativeName.h"
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace DV::Platform {
 
@@ -23,16 +25,17 @@ bool isLowSurrogate(char16_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-bool isAscii(const char *data, qsizetype size)
+bool isAscii(QByteArrayView bytes)
 {
+    const char *data = bytes.data();
     qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
+    for (; i + 8 <= bytes.size(); i += 8) {
         uint64_t word;
         std::memcpy(&word, data + i, 8);
         if (word & 0x8080808080808080ull)
             return false;
     }
-    for (; i < size; ++i) {
+    for (; i < bytes.size(); ++i) {
         if (data[i] & 0x80)
             return false;
     }
@@ -110,19 +113,32 @@ qsizetype firstEscape(QStringView name)
     return -1;
 }
 
-} // namespace
-
-QString NativeName::decode(QByteArrayView bytes)
+// Decodes byte by byte, escaping each byte that is not part of valid UTF-8.
+QString decodeEscaping(QByteArrayView bytes)
 {
-    if (isAscii(bytes.data(), bytes.size()))
-        return QString::fromLatin1(bytes.data(), bytes.size());
-    QString name(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(name.data());
+    // Names are short: decode on the stack, then make the text at its exact size.
+    char16_t local[512];
+    std::vector<char16_t> heap;
+    char16_t *const first = bytes.size() <= qsizetype(std::size(local)) ? local : (heap.resize(bytes.size()), heap.data());
+    char16_t *out = first;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const unsigned char *end = p + bytes.size();
     while (p < end) {
-        if (*p < 0x80) {
-            *out++ = *p++;
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++p;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && isContinuation(p[1])) {
+            *out++ = char16_t(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && end - p >= 3 && isContinuation(p[1])
+            && isContinuation(p[2])) {
+            *out++ = char16_t(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
             continue;
         }
         char32_t code = 0;
@@ -138,8 +154,16 @@ QString NativeName::decode(QByteArrayView bytes)
             p += length;
         }
     }
-    name.truncate(out - reinterpret_cast<char16_t *>(name.data()));
-    return name;
+    return QString(reinterpret_cast<const QChar *>(first), out - first);
+}
+
+} // namespace
+
+QString NativeName::decode(QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes.data(), bytes.size());
+    return decodeEscaping(bytes);
 }
 
 QByteArray NativeName::encode(QStringView name)
