@@ -441,6 +441,44 @@ void FileSystem::createFolder(const QString &path)
         failFromErrno(errno == ENOENT ? ENOTDIR : errno);
 }
 
+bool FileSystem::makePath(const QString &path)
+{
+    const QByteArray native = NativeName::encode(absolutePath(path));
+    struct stat st {};
+    for (qsizetype slash = native.indexOf('/', 1);; slash = native.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? native : native.left(slash);
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (::stat(part.constData(), &st) != 0)
+            return false;
+        if (!S_ISDIR(st.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
+        if (slash < 0)
+            return true;
+    }
+}
+
+bool FileSystem::removeEmptyFolder(const QString &path)
+{
+    return ::rmdir(NativeName::encode(path).constData()) == 0;
+}
+
+bool FileSystem::sameEntry(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(NativeName::encode(a).constData(), &first) == 0
+        && ::stat(NativeName::encode(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+int FileSystem::openForReading(const QString &path)
+{
+    return ::open(NativeName::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+}
+
 void FileSystem::deleteFile(const QString &path)
 {
     const QByteArray native = NativeName::encode(path);

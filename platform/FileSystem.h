@@ -95,6 +95,14 @@ public:
     static QString linkedFolderBelow(const QString &root, const QString &folder);
 
     static void createFolder(const QString &path);
+    // Makes the folder and every missing folder above it; false with errno set when that fails.
+    static bool makePath(const QString &path);
+    // Removes the folder only when it is empty; false when it is not removed.
+    static bool removeEmptyFolder(const QString &path);
+    // True when both paths name one file or folder, also through a link or a mount.
+    static bool sameEntry(const QString &a, const QString &b);
+    // A descriptor for reading the file, to be closed by the caller; -1 with errno set.
+    static int openForReading(const QString &path);
     static void deleteFile(const QString &path);
     // Deletes the folder with everything in it; symbolic links are removed, not followed.
     static void deleteFolder(const QString &path);

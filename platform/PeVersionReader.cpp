@@ -1,6 +1,7 @@
 #include "PeVersionReader.h"
 
-#include <QFile>
+#include "NativeName.h"
+
 #include <QStringList>
 
 #include <cstring>
@@ -199,7 +200,7 @@ QString PeVersionReader::fileVersion(std::span<const uint8_t> bytes)
 
 QString PeVersionReader::fileVersion(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName::encode(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return QString();

@@ -1,6 +1,6 @@
 #include "BoundedLineReader.h"
 
-#include <QFile>
+#include "FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,7 +27,7 @@ BoundedLineReader::~BoundedLineReader()
 
 bool BoundedLineReader::open(const QString &path)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    m_fd = DV::Platform::FileSystem::openForReading(path);
     return m_fd >= 0;
 }
 

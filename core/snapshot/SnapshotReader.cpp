@@ -3,8 +3,7 @@
 #include "BoundedLineReader.h"
 #include "ContainedPath.h"
 #include "CoreHelpers.h"
-
-#include <QFile>
+#include "FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -93,7 +92,7 @@ void SnapshotReader::process(bool headerOnly, const Selection &selection,
                              const std::function<void(const Header &)> &onHeader,
                              const std::function<void(Record &&)> &onRecord)
 {
-    if (!QFile::exists(m_path))
+    if (!DV::Platform::FileSystem::fileExists(m_path))
         throw DV::Error(DV::ErrBase, ProcessSnpSource, QStringLiteral("Specified Dorvanel Snapshot File does not exist."));
     BoundedLineReader reader(MaxLineLength);
     if (!reader.open(m_path))

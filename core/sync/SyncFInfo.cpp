@@ -10,11 +10,7 @@
 #include "TempFolders.h"
 #include "ZipArchive.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <optional>
-#include <sys/stat.h>
 
 using DV::Platform::FileSystem;
 
@@ -30,16 +26,6 @@ const QString CheckSyntax = QStringLiteral("\r\nCheck subfolder syntax or user p
 DV::Error syncError(const QString &source, const QString &description)
 {
     return DV::Error(DV::ErrBase, source, description);
-}
-
-// Both paths name one folder, also through a link or a mount.
-bool sameFolder(const QString &a, const QString &b)
-{
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0
-        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-        && first.st_ino == second.st_ino;
 }
 
 // Field values of a record that would lead outside the target folder are refused.
@@ -127,7 +113,7 @@ bool SyncFInfo::Sync(DV::IFileInfos *objInfos)
 
 void SyncFInfo::RefuseSameFolder() const
 {
-    if (!m_source->IsSnapshot() && sameFolder(m_source->Root(), m_targetRoot))
+    if (!m_source->IsSnapshot() && FileSystem::sameEntry(m_source->Root(), m_targetRoot))
         throw syncError(ProcessSyncSource, QStringLiteral("Source and Destination cannot be the same."));
 }
 
@@ -157,7 +143,7 @@ void SyncFInfo::CreateFolderChain(const QString &folder)
         return;
     } catch (const DV::Error &) {
     }
-    QDir().mkpath(folder);
+    FileSystem::makePath(folder);
     if (!FileSystem::folderExists(folder))
         FileSystem::createFolder(folder);
 }
@@ -183,8 +169,7 @@ bool SyncFInfo::CreateBackupFolder()
 
 void SyncFInfo::RemoveEmptyBackupFolder()
 {
-    if (FileSystem::folderExists(m_backupRoot) && QDir(m_backupRoot).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        QDir().rmdir(m_backupRoot);
+    FileSystem::removeEmptyFolder(m_backupRoot);
 }
 
 void SyncFInfo::ProcessSync()

@@ -2,10 +2,9 @@
 
 #include "ContainedPath.h"
 #include "CoreHelpers.h"
+#include "FileSystem.h"
+#include "NativeName.h"
 #include "ZipResultCodes.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <zip.h>
 
@@ -25,7 +24,13 @@ constexpr uint8_t ExtendedTimestampHasMtime = 1;
 
 QByteArray nativePath(const QString &path)
 {
-    return QFile::encodeName(path);
+    return DV::Platform::NativeName::encode(path);
+}
+
+// Entry names are the files' own bytes, marked as UTF-8 where they are.
+zip_flags_t nameEncoding(const QString &name)
+{
+    return DV::Platform::NativeName::isUtf8(name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
 }
 
 QString libzipMessage(zip_error_t *error)
@@ -173,8 +178,8 @@ void ZipArchive::AddToZip(const QString &filePath)
     zip_source_t *source = zip_source_file(m_archive, path.constData(), 0, -1);
     if (!source)
         throw archiveZipError(m_archive, Stage::ReadSource);
-    const zip_int64_t index = zip_file_add(m_archive, entryName.toUtf8().constData(), source,
-                                           ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index = zip_file_add(m_archive, nativePath(entryName).constData(), source,
+                                           nameEncoding(entryName) | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(source);
         throw archiveZipError(m_archive, Stage::WriteArchive);
@@ -242,12 +247,28 @@ bool ZipArchive::ExtractFile(const QString &entryName)
 {
     if (!m_archive)
         throw ZipResultCodes::unzipError(47);
-    const zip_int64_t index = zip_name_locate(m_archive, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    const int64_t index = entryIndex(nativePath(entryName));
     if (index < 0)
         return false;
     checkEntry(index);
     extractEntry(index);
     return true;
+}
+
+// libzip looks names up by their decoded spelling, which for names not marked as UTF-8 is
+// not their bytes; the stored bytes are matched here.
+int64_t ZipArchive::entryIndex(const QByteArray &name)
+{
+    if (m_entries.isEmpty()) {
+        const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+        m_entries.reserve(qsizetype(count));
+        for (zip_int64_t index = 0; index < count; ++index) {
+            const char *stored = zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_RAW);
+            if (stored && !m_entries.contains(stored))
+                m_entries.insert(stored, int64_t(index));
+        }
+    }
+    return m_entries.value(name, -1);
 }
 
 bool ZipArchive::ExtractAll()
@@ -264,10 +285,10 @@ bool ZipArchive::ExtractAll()
 
 void ZipArchive::checkEntry(int64_t index) const
 {
-    const char *rawName = zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    const char *rawName = zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_RAW);
     if (!rawName)
         throw archiveUnzipError(zip_get_error(m_archive), Stage::ReadSource, m_zipName);
-    const QString name = QString::fromUtf8(rawName);
+    const QString name = DV::Platform::NativeName::decode(rawName);
     QStringView path(name);
     if (path.endsWith(u'/'))
         path.chop(1);
@@ -285,7 +306,7 @@ QString ZipArchive::outputFolderFor(const QString &relativeFolder)
 {
     QString folder = m_targetFolder;
     if (!m_madeFolders.contains(folder)) {
-        if (!QDir().mkpath(folder))
+        if (!DV::Platform::FileSystem::makePath(folder))
             throw outputError(errno, folder);
         m_madeFolders.insert(folder);
     }
@@ -322,9 +343,9 @@ void ZipArchive::extractEntry(int64_t index)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS, &stat) != 0)
+    if (zip_stat_index(m_archive, zip_uint64_t(index), ZIP_FL_ENC_RAW, &stat) != 0)
         throw archiveUnzipError(zip_get_error(m_archive), Stage::ReadSource, m_zipName);
-    const QString name = QString::fromUtf8(stat.name);
+    const QString name = DV::Platform::NativeName::decode(stat.name);
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
     if (slash == name.size() - 1) {
         outputFolderFor(name);

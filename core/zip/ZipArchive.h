@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -41,6 +43,8 @@ public:
 private:
     void openForWriting();
     void openForReading();
+    // The index of the entry whose stored name is these bytes; -1 when there is none.
+    int64_t entryIndex(const QByteArray &name);
     void checkEntry(int64_t index) const;
     void extractEntry(int64_t index);
     QString outputFolderFor(const QString &relativeFolder);
@@ -52,5 +56,6 @@ private:
     QString m_targetFolder;
     QSet<QString> m_madeFolders;
     zip *m_archive = nullptr;
+    QHash<QByteArray, int64_t> m_entries; // stored name bytes to index, once a name is looked up
     bool m_writing = false;
 };

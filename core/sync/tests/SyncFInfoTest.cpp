@@ -4,6 +4,7 @@
 #include "IFileInfos.h"
 #include "ISyncInfo.h"
 #include "ITarvex.h"
+#include "NativeName.h"
 #include "IsolatedFolders.h"
 #include "QtPrinters.h"
 #include "TempFolders.h"
@@ -295,6 +296,25 @@ TEST_F(SyncTest, BackupCopyHoldsTheReplacedContent)
     EXPECT_EQ(readFile(dst(QStringLiteral("DVBackup/sub/b.txt"))), "old b");
     EXPECT_EQ(statOf(dst(QStringLiteral("DVBackup/sub/b.txt"))).st_mtime, T - 60);
     EXPECT_EQ(readFile(dst(QStringLiteral("sub/b.txt"))), "b");
+}
+
+TEST_F(SyncTest, NamesThatAreNotUtf8AreCopiedAndBackedUpUnderTheirOwnBytes)
+{
+    using DV::Platform::NativeName;
+    const std::vector<std::pair<QByteArray, QByteArray>> files{
+        {"caf\xE9.txt", "one"}, {"caf\xE8.txt", "two"}, {"\xFF\xFE.txt", "bytes"},
+        {"\xEF\xBF\xBD\xEF\xBF\xBD.txt", "replacement characters"}, {"dir\xFF" "bad/in.txt", "inside"}};
+    for (const auto &[name, content] : files)
+        writeFile(src(NativeName::decode(name)), content);
+    writeFile(dst(NativeName::decode("caf\xE9.txt")), "old one", T - 60);
+    writeFile(dst(NativeName::decode("\xEF\xBF\xBD\xEF\xBF\xBD.txt")), "old replacement", T - 60);
+    sync({true, true, false, true});
+    for (const auto &[name, content] : files)
+        EXPECT_EQ(readFile(dst(NativeName::decode(name))), content) << name.toStdString();
+    EXPECT_EQ(readFile(dst(QStringLiteral("DVBackup/") + NativeName::decode("caf\xE9.txt"))), "old one");
+    EXPECT_EQ(readFile(dst(QStringLiteral("DVBackup/") + NativeName::decode("\xEF\xBF\xBD\xEF\xBF\xBD.txt"))),
+              "old replacement");
+    EXPECT_EQ(scan(dst())->Count(), int64_t(files.size() + 2));
 }
 
 TEST_F(SyncTest, AllHundredBackupFoldersTakenFails)

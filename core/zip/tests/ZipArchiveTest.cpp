@@ -1,3 +1,4 @@
+#include "NativeName.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "ZipArchive.h"
@@ -276,6 +277,50 @@ TEST_F(ZipArchiveTest, ExtractAllRecreatesFolders)
     EXPECT_EQ(readFile(base + QStringLiteral("/src/a/b/c.txt")), "c");
     EXPECT_EQ(modTime(base + QStringLiteral("/src/a/b/c.txt")), 1'300'000'000);
     EXPECT_EQ(readFile(base + QStringLiteral("/src/d.txt")), "d");
+}
+
+TEST_F(ZipArchiveTest, EntryNamesAreTheFilesOwnBytes)
+{
+    using DV::Platform::NativeName;
+    const std::vector<std::pair<QByteArray, QByteArray>> files{
+        {"caf\xE9.txt", "one"}, {"caf\xE8.txt", "two"}, {"\xFF\xFE.txt", "bytes"},
+        {"\xEF\xBF\xBD\xEF\xBF\xBD.txt", "replacement characters"}, {"dir\xFF" "bad/in.txt", "inside"}};
+    QStringList added;
+    for (const auto &[name, content] : files) {
+        added << QStringLiteral("src/") + NativeName::decode(name);
+        writeFile(path(added.last()), content);
+    }
+    const QString zipPath = makeArchive(added);
+    const QString prefix = m_dir.path().mid(1) + QStringLiteral("/src/");
+    QStringList expected;
+    for (const QString &name : added)
+        expected << m_dir.path().mid(1) + QLatin1Char('/') + name;
+    EXPECT_EQ(zipEntries(zipPath), expected);
+
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    reader.InitExtract(path(QStringLiteral("all")));
+    EXPECT_TRUE(reader.ExtractAll());
+    ZipArchive one;
+    one.SetZipName(zipPath);
+    one.InitExtract(path(QStringLiteral("one")));
+    EXPECT_TRUE(one.ExtractFile(prefix + NativeName::decode("caf\xE8.txt")));
+    EXPECT_EQ(readFile(path(QStringLiteral("one/")) + prefix + NativeName::decode("caf\xE8.txt")), "two");
+    EXPECT_FALSE(one.ExtractFile(prefix + QStringLiteral(u"caf\uFFFD.txt")));
+    for (const auto &[name, content] : files)
+        EXPECT_EQ(readFile(path(QStringLiteral("all/")) + prefix + NativeName::decode(name)), content) << name.toStdString();
+}
+
+TEST_F(ZipArchiveTest, ForeignEntryNamesThatAreNotUtf8ExtractWithTheirBytes)
+{
+    const QString zipPath = path(QStringLiteral("foreign.zip"));
+    writeRawArchive(zipPath, {{"caf\xE9.txt", false}, {"caf\xE8.txt", false}});
+    ZipArchive reader;
+    reader.SetZipName(zipPath);
+    reader.InitExtract(path(QStringLiteral("x")));
+    EXPECT_TRUE(reader.ExtractAll());
+    for (const char *name : {"caf\xE9.txt", "caf\xE8.txt"})
+        EXPECT_EQ(readFile(path(QStringLiteral("x/")) + DV::Platform::NativeName::decode(name)), "payload") << name;
 }
 
 struct HostileCase {
