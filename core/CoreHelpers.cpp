@@ -3,10 +3,10 @@
 #include "DVError.h"
 #include "FileSystem.h"
 #include "PeVersionReader.h"
+#include "SaveFile.h"
 #include "SpecialFolders.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QLocale>
 
 using DV::Platform::FileSystem;
@@ -211,19 +211,16 @@ QStringList GetSpecialFolders()
 
 void WriteTxtFile(const QString &path, const QVariant &lines)
 {
-    // Written beside the target and renamed over it, so a failed write keeps the old file.
-    const auto fail = [] {
-        return DV::Error(DV::ErrBase, QStringLiteral("WriteTxtFile"), QStringLiteral("Cannot create text file."));
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw fail();
-    for (const QString &line : lines.toStringList()) {
-        if (file.write(line.toUtf8() + "\r\n") < 0)
-            throw fail();
+    try {
+        DV::Platform::SaveFile file(path);
+        for (const QString &line : lines.toStringList()) {
+            file.write(line.toUtf8());
+            file.write("\r\n");
+        }
+        file.commit();
+    } catch (const DV::Error &) {
+        throw DV::Error(DV::ErrBase, QStringLiteral("WriteTxtFile"), QStringLiteral("Cannot create text file."));
     }
-    if (!file.commit())
-        throw fail();
 }
 
 bool IsSnapshotFile(const QString &path)

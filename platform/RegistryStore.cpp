@@ -2,6 +2,8 @@
 
 #include "DVError.h"
 #include "ITarvex.h"
+#include "NativeName.h"
+#include "SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,17 @@ public:
 private:
     int m_fd;
 };
+
+// Makes the folder and the missing ones above it, readable by the user alone.
+bool makePrivateFolders(const QString &folder)
+{
+    const QByteArray native = NativeName::encode(folder);
+    for (qsizetype slash = native.indexOf('/', 1); slash >= 0; slash = native.indexOf('/', slash + 1)) {
+        if (::mkdir(native.left(slash).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return ::mkdir(native.constData(), 0700) == 0 || errno == EEXIST;
+}
 
 [[noreturn]] void fail(const QString &what, const QString &path)
 {
@@ -278,7 +291,7 @@ void RegistryStore::modify(Change change)
     if (m_readOnly)
         fail(QStringLiteral("Registry file is read-only"), m_filePath);
     const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolders(folder))
         fail(QStringLiteral("Cannot create registry folder"), folder);
     const FileLock lock(m_filePath + QStringLiteral(".lock"));
     if (!lock.ok())
@@ -288,18 +301,13 @@ void RegistryStore::modify(Change change)
     refresh();
     change();
 
-    const QString temp = m_filePath + QStringLiteral(".tmp");
-    QFile out(temp);
-    const QByteArray bytes = serialise();
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()
-        || !out.flush() || ::fsync(out.handle()) != 0) {
-        out.remove();
-        fail(QStringLiteral("Cannot write registry file"), m_filePath);
-    }
-    out.close();
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_filePath).constData()) != 0) {
-        QFile::remove(temp);
-        fail(QStringLiteral("Cannot replace registry file"), m_filePath);
+    try {
+        SaveFile out(m_filePath, SaveFile::Access::Private);
+        out.write(serialise());
+        out.commit();
+    } catch (const Error &error) {
+        fail(QStringLiteral("Cannot write registry file"),
+             m_filePath + QStringLiteral("\r\n") + error.description().section(QStringLiteral("\r\n"), 0, 0));
     }
     m_stamp = {};
 }

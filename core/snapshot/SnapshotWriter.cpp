@@ -1,16 +1,15 @@
 #include "SnapshotWriter.h"
 
+#include "CoreHelpers.h"
 #include "DVError.h"
 #include "FInfos.h"
 #include "FileSystem.h"
+#include "SaveFile.h"
 #include "SnapshotFormat.h"
 #include "ZipArchive.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <memory>
 #include <optional>
@@ -38,10 +37,9 @@ void appendLine(QByteArray &out, QLatin1StringView tag, const QString &value)
     out += SnapshotFormat::LineEnd;
 }
 
-void flush(QSaveFile &file, QByteArray &out)
+void flush(DV::Platform::SaveFile &file, QByteArray &out)
 {
-    if (file.write(out) != out.size())
-        throw DV::Error(75, SaveSource, file.errorString());
+    file.write(out);
     out.clear();
 }
 
@@ -135,12 +133,8 @@ bool SnapshotWriter::writeFile(const QString &path, bool zip, int16_t level)
     }
 
     // The old snapshot is replaced also when it is read-only.
-    if (QFile::exists(path) && !QFileInfo(path).isWritable())
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DV::Error(75, SaveSource, file.errorString());
+    CoreHelpers::ClearReadOnly(path);
+    DV::Platform::SaveFile file(path);
 
     QByteArray out = header(m_records.Count());
     bool cancelled = false;
@@ -165,7 +159,6 @@ bool SnapshotWriter::writeFile(const QString &path, bool zip, int16_t level)
     flush(file, out);
     if (archive)
         archive->Close();
-    if (!file.commit())
-        throw DV::Error(75, SaveSource, file.errorString());
+    file.commit();
     return cancelled;
 }

@@ -1,5 +1,6 @@
 #include "CoreHelpers.h"
 #include "DVError.h"
+#include "FullDisk.h"
 #include "IsolatedFolders.h"
 #include "TestFiles.h"
 
@@ -215,15 +216,37 @@ TEST_F(CoreFileTest, WriteTxtFileEndsEveryLineWithCrLf)
     EXPECT_EQ(file.readAll(), QByteArray("first\r\nzweite Zeile \xC3\xA4\r\n"));
 }
 
-TEST_F(CoreFileTest, WriteTxtFileReportsItsOwnError)
+TEST_F(CoreFileTest, WriteTxtFileReportsItsOwnErrorAndKeepsTheOldFile)
 {
-    try {
-        WriteTxtFile(path("no/such/folder/out.txt"), QStringList{q("x")});
-        FAIL() << "no error";
-    } catch (const DV::Error &error) {
-        EXPECT_EQ(error.number(), DV::ErrBase);
-        EXPECT_EQ(error.source(), q("WriteTxtFile"));
-        EXPECT_EQ(error.description(), q("Cannot create text file."));
+    DV::Test::FullDisk disk;
+    struct Case {
+        const char *name;
+        QString target;
+        const char *fault;
+    };
+    std::vector<Case> cases{{"missing folder", path("no/such/folder/out.txt"), ""},
+                            {"write fault", path("out.txt"), "1"}};
+    if (disk.isMounted())
+        cases.push_back({"full disk", disk.filePath(q("out.txt")), ""});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.target.contains(q("no/such")))
+            write(c.target, "old", 0644);
+        if (c.target.startsWith(disk.path()))
+            disk.fill();
+        qputenv("DV_SAVE_FAULT", c.fault);
+        try {
+            WriteTxtFile(c.target, QStringList{q("x")});
+            ADD_FAILURE() << "no error";
+        } catch (const DV::Error &error) {
+            EXPECT_EQ(error.number(), DV::ErrBase);
+            EXPECT_EQ(error.source(), q("WriteTxtFile"));
+            EXPECT_EQ(error.description(), q("Cannot create text file."));
+        }
+        qunsetenv("DV_SAVE_FAULT");
+        if (!c.target.contains(q("no/such"))) {
+            EXPECT_EQ(DV::Test::readFile(c.target), QByteArray("old"));
+        }
     }
 }
 

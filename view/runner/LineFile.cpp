@@ -4,29 +4,36 @@
 
 namespace {
 
-constexpr qsizetype FlushSize = 1 << 16;
+// Runs a step of the save; a failure becomes "Cannot write the file <path>: <reason>".
+template <typename Step>
+void guarded(const QString &path, Step step)
+{
+    try {
+        step();
+    } catch (const DV::Error &error) {
+        const QString reason = error.description().section(QStringLiteral("\r\n"), 0, 0);
+        throw DV::Error(75, QStringLiteral("LineFile"), QStringLiteral("Cannot write the file %1: %2").arg(path, reason));
+    }
+}
 
 } // namespace
 
-LineFile::LineFile(const QString &path) : m_file(path)
+LineFile::LineFile(const QString &path) : m_path(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Cannot write the file %1"));
+    guarded(m_path, [&] { m_file.emplace(path); });
 }
 
 void LineFile::writeLine(const QString &line)
 {
-    m_buffer += line.toUtf8();
-    m_buffer += "\r\n";
-    if (m_buffer.size() >= FlushSize)
-        flush();
+    guarded(m_path, [&] {
+        m_file->write(line.toUtf8());
+        m_file->write("\r\n");
+    });
 }
 
 void LineFile::commit()
 {
-    flush();
-    if (!m_file.commit())
-        fail(QStringLiteral("Cannot write the file %1"));
+    guarded(m_path, [&] { m_file->commit(); });
 }
 
 void LineFile::writeAll(const QString &path, const QStringList &lines)
@@ -35,19 +42,4 @@ void LineFile::writeAll(const QString &path, const QStringList &lines)
     for (const QString &line : lines)
         file.writeLine(line);
     file.commit();
-}
-
-void LineFile::flush()
-{
-    if (m_file.write(m_buffer) != m_buffer.size())
-        fail(QStringLiteral("Cannot write the file %1"));
-    m_buffer.clear();
-}
-
-void LineFile::fail(const QString &what)
-{
-    const QString reason = m_file.errorString();
-    m_file.cancelWriting();
-    throw DV::Error(75, QStringLiteral("LineFile"),
-                    what.arg(m_file.fileName()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
 }

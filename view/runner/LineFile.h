@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QSaveFile>
-#include <QString>
+#include "SaveFile.h"
 
-// A text file written line by line (UTF-8, CR LF) into a temporary file beside its target
-// and renamed into place by commit(), so a failed write never leaves a half-written file and
-// never destroys the previous one. Failures throw DV::Error naming the path.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A text file written line by line (UTF-8, CR LF) through the save layer and put in place by
+// commit(), so a failed write never leaves a half-written file and never destroys the
+// previous one. Failures throw DV::Error naming the path.
 class LineFile {
 public:
     explicit LineFile(const QString &path);
@@ -16,9 +20,6 @@ public:
     static void writeAll(const QString &path, const QStringList &lines);
 
 private:
-    void flush();
-    [[noreturn]] void fail(const QString &what);
-
-    QSaveFile m_file;
-    QByteArray m_buffer;
+    std::optional<DV::Platform::SaveFile> m_file;
+    QString m_path;
 };

@@ -1,5 +1,6 @@
 #include "DVComponents.h"
 #include "DVObject.h"
+#include "FullDisk.h"
 #include "IFileInfos.h"
 #include "IsolatedFolders.h"
 #include "QtPrinters.h"
@@ -539,6 +540,40 @@ TEST_F(SnapshotTest, FailedSaveKeepsTheOldSnapshot)
     }
     EXPECT_EQ(readFile(path(QStringLiteral("day.snp"))), "old snapshot");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary file left
+}
+
+// A write that fails (a full disk, or the save layer's fault seam) fails the save.
+TEST_F(SnapshotTest, AFailedWriteFailsTheSaveAndKeepsTheOldSnapshot)
+{
+    makeTree();
+    DV::Test::FullDisk disk;
+    struct Case {
+        const char *name;
+        QString folder;
+        const char *fault;
+    };
+    std::vector<Case> cases{{"write fault", path(QStringLiteral("out")), "1"}};
+    if (disk.isMounted())
+        cases.push_back({"full disk", disk.path(), ""});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString snapshot = c.folder + QStringLiteral("/day.snp");
+        writeFile(snapshot, "old snapshot");
+        if (disk.isMounted() && c.folder == disk.path())
+            disk.fill();
+        qputenv("DV_SAVE_FAULT", c.fault);
+        try {
+            scanTree()->SaveSnapshot(snapshot, false, 0);
+            ADD_FAILURE() << "no error";
+        } catch (const DV::Error &error) {
+            EXPECT_EQ(error.description(),
+                      QStringLiteral("Unable to save snp File.\r\nPath/File access error: No space left on device\r\n")
+                          + snapshot);
+        }
+        qunsetenv("DV_SAVE_FAULT");
+        EXPECT_EQ(readFile(snapshot), "old snapshot");
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+    }
 }
 
 TEST_F(SnapshotTest, NameWithTabOrLineBreakIsLeftOutAndTheFileStillLoads)

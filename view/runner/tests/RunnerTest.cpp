@@ -5,6 +5,7 @@
 #include "DVComponents.h"
 #include "DVObject.h"
 #include "FileListWriter.h"
+#include "FullDisk.h"
 #include "IINIActions.h"
 #include "ITarvex.h"
 #include "IniEmailHandoff.h"
@@ -229,6 +230,54 @@ TEST_F(RunnerTest, UnusableLogPathFallsBackToTheTemporaryFolder)
     QStringList again{bad, "line"};
     EXPECT_EQ(IniRunLog::WriteIniLog(broken, again, path("job.ini"), true), QString());
     EXPECT_TRUE(broken.viewed.isEmpty());
+}
+
+// A save that fails (a full disk, or the save layer's fault seam) fails the run and keeps
+// the old files; the log names the file.
+TEST_F(RunnerTest, AFailedSaveFailsTheRun)
+{
+    DV::Test::FullDisk disk;
+    struct Case {
+        const char *name;
+        const char *type;
+        bool fullDisk;
+    };
+    for (const Case &c : {Case{"snapshot, write fault", "Snap", false}, Case{"file list, write fault", "List", false},
+                          Case{"snapshot, full disk", "Snap", true}, Case{"file list, full disk", "List", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.fullDisk && !disk.isMounted())
+            continue; // mounting a tmpfs needs root
+        // On the full disk: the temporary folder (the list file), the output and the run log.
+        const QString folder = c.fullDisk ? disk.path() : path("out");
+        FakeHost runHost(c.fullDisk ? folder : path("tmp"));
+        const QString output = folder + (c.type == QLatin1String("Snap") ? "/day.snp" : "/list.txt");
+        const QString log = folder + "/run.log";
+        const QString failed = QStringLiteral("%1/%2").arg(folder, c.fullDisk && c.type == QLatin1String("List")
+                                                                       ? QStringLiteral("fList.tmp")
+                                                                       : QFileInfo(output).fileName());
+        writeFile(output, "old output");
+        writeFile(log, "old log");
+        const QString ini = path("job.ini");
+        writeFile(ini, QStringLiteral("[Dorvanel]\r\nVersion = 2.0\r\nErrLog = %1\r\n\r\n[Action1]\r\nActionType = %2\r\n"
+                                      "SourcePath = %3\r\nOutputFileName = %4\r\n")
+                           .arg(log, c.type, path("src"), output)
+                           .toUtf8());
+        if (c.fullDisk)
+            disk.fill();
+        else
+            qputenv("DV_SAVE_FAULT", "1");
+        ActionIniRunner(runHost).ProcessINIInfo(ini, true);
+        qunsetenv("DV_SAVE_FAULT");
+
+        EXPECT_EQ(runHost.exitCode, 1);
+        EXPECT_EQ(readFile(output), "old output");
+        EXPECT_EQ(readFile(log), "old log");
+        if (c.fullDisk) {
+            EXPECT_TRUE(runHost.status.startsWith("Action 1 = ")) << runHost.status.toStdString();
+            EXPECT_TRUE(runHost.status.contains(failed)) << runHost.status.toStdString();
+        }
+        QFile::remove(disk.filePath(".filler"));
+    }
 }
 
 TEST_F(RunnerTest, HandoffKeyHasTheFixedLayoutAndReplacesAnEarlierOne)

@@ -1,0 +1,142 @@
+#include "SaveFile.h"
+
+#include "FileError.h"
+#include "NativeName.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DV::Platform {
+
+namespace {
+
+constexpr qsizetype BufferSize = 1 << 16;
+
+// A link to the file is saved through: its target is replaced, not the link.
+QByteArray resolvedTarget(const QByteArray &path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : path;
+}
+
+QByteArray temporaryBeside(const QByteArray &target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = target.left(slash + 1);
+    return folder + '.' + target.mid(slash + 1) + '.'
+        + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".tmp";
+}
+
+} // namespace
+
+SaveFile::SaveFile(const QString &path, Access access)
+    : m_path(path), m_target(resolvedTarget(NativeName::encode(path))),
+      m_faultAt(qEnvironmentVariableIntValue("DV_SAVE_FAULT"))
+{
+    struct stat old {};
+    const bool replacing = ::stat(m_target.constData(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        fail(EISDIR);
+    const mode_t mode = access == Access::Private ? 0600 : 0666;
+    for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
+        m_temporary = temporaryBeside(m_target);
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (m_fd < 0 && errno != EEXIST) {
+            const int error = errno;
+            m_temporary.clear();
+            fail(error == ENOENT ? ENOTDIR : error);
+        }
+    }
+    if (m_fd < 0) {
+        m_temporary.clear();
+        fail(EEXIST);
+    }
+    // The lock tells a sync that this temporary file belongs to a running save.
+    ::flock(m_fd, LOCK_EX);
+    if (access == Access::Private || replacing) {
+        if (::fchmod(m_fd, access == Access::Private ? 0600 : old.st_mode & 07777) != 0)
+            fail(errno);
+    }
+}
+
+SaveFile::~SaveFile()
+{
+    discard();
+}
+
+void SaveFile::write(QByteArrayView bytes)
+{
+    m_buffer.append(bytes);
+    if (m_buffer.size() >= BufferSize)
+        flush();
+}
+
+void SaveFile::commit()
+{
+    flush();
+    if (::fsync(m_fd) != 0)
+        fail(errno);
+    if (::close(std::exchange(m_fd, -1)) != 0)
+        fail(errno);
+    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+        fail(errno);
+    m_temporary.clear();
+    const QByteArray folder = m_target.left(qMax(m_target.lastIndexOf('/'), qsizetype(1)));
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
+void SaveFile::flush()
+{
+    if (m_fd < 0)
+        fail(EBADF);
+    writeToDisk(m_buffer.constData(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void SaveFile::writeToDisk(const char *data, qsizetype size)
+{
+    while (size > 0) {
+        if (++m_writes == m_faultAt)
+            fail(ENOSPC);
+        const ssize_t written = ::write(m_fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        data += written;
+        size -= written;
+    }
+}
+
+void SaveFile::fail(int error)
+{
+    discard();
+    throw FileError::fromErrno(error, m_path);
+}
+
+void SaveFile::discard()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+    m_buffer.clear();
+}
+
+} // namespace DV::Platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace DV::Platform {
+
+// Every file the system saves is written through here: into a temporary file beside the
+// target, then flushed, checked, fsync'ed and renamed over the target by commit(). Until
+// then the old file stays as it was; a save that fails, or is dropped before commit(),
+// removes its temporary file. Failures throw the file-system error naming the path.
+//
+// For tests: with DV_SAVE_FAULT=n in the environment, the n-th write to the disk of every
+// save fails with "No space left on device".
+class SaveFile {
+public:
+    // Shared: a new file gets 0666 less the umask, a replaced one keeps its permission bits.
+    // Private: the file is 0600 either way.
+    enum class Access { Shared, Private };
+
+    explicit SaveFile(const QString &path, Access access = Access::Shared);
+    ~SaveFile();
+    SaveFile(const SaveFile &) = delete;
+    SaveFile &operator=(const SaveFile &) = delete;
+
+    void write(QByteArrayView bytes);
+    void commit();
+
+    const QString &path() const { return m_path; }
+
+private:
+    void flush();
+    void writeToDisk(const char *data, qsizetype size);
+    [[noreturn]] void fail(int error);
+    void discard();
+
+    QString m_path;
+    QByteArray m_target;
+    QByteArray m_temporary;
+    QByteArray m_buffer;
+    int m_fd = -1;
+    int m_writes = 0;
+    int m_faultAt = 0;
+};
+
+} // namespace DV::Platform
