@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTableView>
 
 namespace DV {
 
@@ -16,7 +17,96 @@ CellKind kindOf(const QModelIndex &index)
     return CellKind(index.data(GridModel::KindRole).toInt());
 }
 
+bool isTextCell(const QModelIndex &index)
+{
+    return kindOf(index) == CellKind::Text;
+}
+
+QString textOf(const QModelIndex &index)
+{
+    return index.data(Qt::DisplayRole).toString();
+}
+
+
+// The next shown column to the right, -1 past the last.
+int nextShownColumn(const QTableView &view, int column)
+{
+    for (int c = column + 1; c < view.model()->columnCount(); ++c)
+        if (!view.isColumnHidden(c))
+            return c;
+    return -1;
+}
+
 } // namespace
+
+// A left-aligned text that is wider than its cell runs on over the empty text cells to its
+// right, as far as it needs; the rectangle it then takes, else a null rectangle.
+QRect GridDelegate::spillRect(const QTableView &view, const QModelIndex &owner, const QFontMetrics &metrics) const
+{
+    if (!isTextCell(owner) || (owner.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask) & ~Qt::AlignLeft)
+        return {};
+    const int right = nextShownColumn(view, owner.column());
+    if (right < 0 || !isTextCell(owner.siblingAtColumn(right)) || !textOf(owner.siblingAtColumn(right)).isEmpty())
+        return {};
+    const int needed = metrics.horizontalAdvance(textOf(owner).left(PaintedTextLimit)) + 2 * TextMargin;
+    QRect rect = view.visualRect(owner);
+    if (rect.isEmpty() || needed <= rect.width())
+        return {};
+    const QRect cell = rect;
+    for (int c = nextShownColumn(view, owner.column()); c >= 0 && rect.width() < needed;
+         c = nextShownColumn(view, c)) {
+        const QModelIndex next = owner.siblingAtColumn(c);
+        if (!isTextCell(next) || !textOf(next).isEmpty())
+            break;
+        rect.setRight(view.visualRect(next).right());
+    }
+    return rect == cell ? QRect() : rect;
+}
+
+// The cell whose text may run into this one: itself when it has text, else the nearest text
+// cell to the left over empty text cells.
+QModelIndex GridDelegate::textOwner(const QTableView &view, const QModelIndex &index) const
+{
+    QModelIndex owner = index;
+    while (owner.isValid() && isTextCell(owner) && textOf(owner).isEmpty()) {
+        int c = owner.column() - 1;
+        while (c >= 0 && view.isColumnHidden(c))
+            --c;
+        owner = c >= 0 ? owner.siblingAtColumn(c) : QModelIndex();
+    }
+    return owner.isValid() && isTextCell(owner) ? owner : QModelIndex();
+}
+
+void GridDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *view = qobject_cast<const QTableView *>(option.widget);
+    const QModelIndex owner = view ? textOwner(*view, index) : QModelIndex();
+    const QRect spill = owner.isValid() ? spillRect(*view, owner, option.fontMetrics) : QRect();
+    if (spill.isNull()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+    QColor pen = option.palette.color(QPalette::Text);
+    const QVariant fore = owner.data(Qt::ForegroundRole);
+    if (option.state & QStyle::State_Selected)
+        pen = option.palette.color(QPalette::HighlightedText);
+    else if (fore.isValid())
+        pen = fore.value<QBrush>().color();
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->setPen(pen);
+    painter->setFont(option.font);
+    painter->drawText(spill.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      textOf(owner).left(PaintedTextLimit));
+    painter->restore();
+}
 
 void GridDelegate::paintBorders(QPainter *painter, const QRect &rect, int borders, const QColor &colour)
 {
@@ -62,7 +152,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
             painter->drawPixmap(target, picture);
         }
     } else {
-        QStyledItemDelegate::paint(painter, option, index);
+        paintText(painter, option, index);
     }
     paintBorders(painter, option.rect, index.data(GridModel::BordersRole).toInt(),
                  option.palette.color(QPalette::WindowText));

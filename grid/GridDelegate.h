@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+class QTableView;
+
 namespace DV {
 
 // Paints borders, picture and button cells, and edits combo cells with a combo box.
@@ -30,6 +32,14 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+
+private:
+    // The text's distance from the cell's left and right edges, as the style keeps it.
+    static constexpr int TextMargin = 3;
+
+    void paintText(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    QRect spillRect(const QTableView &view, const QModelIndex &owner, const QFontMetrics &metrics) const;
+    QModelIndex textOwner(const QTableView &view, const QModelIndex &index) const;
 };
 
 } // namespace DV

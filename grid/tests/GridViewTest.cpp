@@ -68,6 +68,7 @@ private slots:
     void printLayoutPagesAgree();
     void millionRowsFillQuickly();
     void longTextIsPaintedByItsStart();
+    void longTextRunsOnOverEmptyCells();
 };
 
 void GridViewTest::cellRoles()
@@ -408,6 +409,52 @@ void GridViewTest::longTextIsPaintedByItsStart()
     view.setBodySource(&table);
     view.resize(400, 200);
     QVERIFY(!view.grab().isNull());
+}
+
+// Whether the red of the long texts shows anywhere inside the rectangle.
+bool showsRed(const QImage &image, const QRect &rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+                return true;
+        }
+    return false;
+}
+
+void GridViewTest::longTextRunsOnOverEmptyCells()
+{
+    const QString message = QStringLiteral("Adding    : /data/out/synced/a/rather/long/path/name.txt");
+    GridTable table(4);
+    table.setRowCount(4);
+    for (int row = 0; row < 4; ++row)
+        table.setColours(row, 0, 3, Qt::white, Qt::red);
+    table.setText(0, 0, message);                       // empty cells to its right: runs on
+    table.setText(1, 0, message);                       // its neighbour has text: cut
+    table.setText(1, 1, QStringLiteral("x"));
+    table.setText(2, 0, message);                       // right-aligned: cut
+    table.setAlignment(2, 0, Qt::AlignRight | Qt::AlignVCenter);
+    table.setText(3, 1, QStringLiteral("short"));       // fits: nothing runs on
+    GridView view;
+    view.setBodySource(&table);
+    for (int column = 0; column < 4; ++column)
+        view.setColumnWidth(column, 60);
+    view.resize(400, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTableView *body = view.bodyView();
+    const QImage image = body->viewport()->grab().toImage();
+    const auto cellRect = [&](int row, int column) {
+        const QRect r = body->visualRect(view.bodyModel()->index(row, column));
+        return QRect(r.topLeft() * image.devicePixelRatio(), r.size() * image.devicePixelRatio()).adjusted(1, 1, -1, -1);
+    };
+    QVERIFY(showsRed(image, cellRect(0, 0)));
+    QVERIFY(showsRed(image, cellRect(0, 1)));
+    QVERIFY(showsRed(image, cellRect(0, 2)));
+    QVERIFY(!showsRed(image, cellRect(1, 1).adjusted(20, 0, 0, 0)));
+    QVERIFY(!showsRed(image, cellRect(2, 1)));
+    QVERIFY(!showsRed(image, cellRect(3, 2)));
 }
 
 QTEST_MAIN(GridViewTest)
