@@ -176,12 +176,15 @@ QString JoinPath(const QString &a, const QString &b)
     return a + slash + b;
 }
 
-void CopyOverReadOnly(const QString &source, const QString &destination, bool clearAfter)
+bool CopyOverReadOnly(const QString &source, const QString &destination, bool clearAfter,
+                      const FileSystem::CopyProgress &progress)
 {
     ClearReadOnly(destination);
-    FileSystem::copyFile(source, destination, true);
+    if (!FileSystem::copyFile(source, destination, true, progress))
+        return false;
     if (clearAfter)
         ClearReadOnly(destination);
+    return true;
 }
 
 bool ClearReadOnly(const QString &path)

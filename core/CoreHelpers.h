@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileSystem.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -34,7 +36,9 @@ QString RebaseWithoutDrive(const QString &baseFolder, const QString &fullPath);
 QString ResolveRelative(const QString &root, const QString &relativeName);
 QString TargetFolderFor(const QString &relativePath, const QString &root);
 QString JoinPath(const QString &a, const QString &b);
-void CopyOverReadOnly(const QString &source, const QString &destination, bool clearAfter);
+// False when the progress stopped the copy (the target is then as it was).
+bool CopyOverReadOnly(const QString &source, const QString &destination, bool clearAfter,
+                      const DV::Platform::FileSystem::CopyProgress &progress = {});
 bool ClearReadOnly(const QString &path);
 // An empty value becomes a one-element list; otherwise the value is appended.
 void AppendToArray(QVariant &lines, const QString &value);

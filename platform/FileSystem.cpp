@@ -100,13 +100,29 @@ void writeAll(int fd, const char *data, size_t size)
     }
 }
 
-void copyContent(int from, int to)
+// The share of a file copied between two progress reports.
+constexpr size_t kProgressChunk = size_t(8) << 20;
+
+// False when the progress stopped the copy.
+bool copyContent(int from, int to, int64_t size, const FileSystem::CopyProgress &progress)
 {
+    int64_t done = 0;
+    int64_t reported = 0;
+    const auto goOn = [&](ssize_t more) {
+        done += more;
+        if (!progress || done - reported < int64_t(kProgressChunk))
+            return true;
+        reported = done;
+        return progress(done, size);
+    };
+    const size_t chunk = progress ? kProgressChunk : size_t(1) << 30;
     // In-kernel copy where the file systems allow it; read and write otherwise.
     for (;;) {
-        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
         if (copied == 0)
-            return;
+            return true;
+        if (copied > 0 && !goOn(copied))
+            return false;
         if (copied < 0) {
             if (errno == EINTR)
                 continue;
@@ -124,8 +140,10 @@ void copyContent(int from, int to)
             failFromErrno(errno);
         }
         if (got == 0)
-            return;
+            return true;
         writeAll(to, buffer.data(), size_t(got));
+        if (!goOn(got))
+            return false;
     }
 }
 
@@ -336,7 +354,8 @@ QDateTime FileSystem::toDateTime(int64_t secondsSinceEpoch)
     return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch);
 }
 
-void FileSystem::copyFile(const QString &source, const QString &destination, bool overwrite)
+bool FileSystem::copyFile(const QString &source, const QString &destination, bool overwrite,
+                          const CopyProgress &progress)
 {
     struct stat from {};
     Descriptor input(openRegularFile(NativeName::encode(source), from));
@@ -365,7 +384,11 @@ void FileSystem::copyFile(const QString &source, const QString &destination, boo
     Descriptor output(fd);
     ::flock(output.get(), LOCK_EX);
     try {
-        copyContent(input.get(), output.get());
+        if (!copyContent(input.get(), output.get(), from.st_size, progress)) {
+            if (!tempPath.isEmpty())
+                ::unlink(tempPath.constData());
+            return false;
+        }
         if (::fchmod(output.get(), from.st_mode & 07777) != 0)
             failFromErrno(errno);
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
@@ -373,7 +396,7 @@ void FileSystem::copyFile(const QString &source, const QString &destination, boo
             failFromErrno(errno);
         if (unnamed && !targetExists) {
             if (linkUnnamed(output.get(), target))
-                return;
+                return true;
             if (errno != EEXIST || !overwrite)
                 failFromErrno(errno);
         }
@@ -389,6 +412,7 @@ void FileSystem::copyFile(const QString &source, const QString &destination, boo
             ::unlink(tempPath.constData());
         throw;
     }
+    return true;
 }
 
 bool FileSystem::isCopyTemporaryName(QStringView name)

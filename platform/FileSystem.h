@@ -80,10 +80,14 @@ public:
     // Local time, whole seconds.
     static QDateTime toDateTime(int64_t secondsSinceEpoch);
 
+    // Told the bytes copied so far and the file's size between chunks; false stops the copy.
+    using CopyProgress = std::function<bool(int64_t copied, int64_t size)>;
     // Copies content, permission bits and modification time through a temporary file in
     // the target folder that is renamed into place. A copy onto the source itself (the
-    // same file by another path) is refused.
-    static void copyFile(const QString &source, const QString &destination, bool overwrite = true);
+    // same file by another path) is refused. With a progress, the content goes in chunks;
+    // false when it stopped the copy, which leaves the target as it was.
+    static bool copyFile(const QString &source, const QString &destination, bool overwrite = true,
+                         const CopyProgress &progress = {});
 
     // True when the copy temporaries of copyFile would be named so (".name.XXXXXXXX.tmp").
     static bool isCopyTemporaryName(QStringView name);

@@ -101,7 +101,7 @@ void CopyCommand::ProcessFileCopy(CopyProgressDialog &dialog)
                     dialog.SetDstPath(QStringLiteral("Skipping"));
             }
             if (copy)
-                CopyFile(row, key, source, folder, destination);
+                CopyFile(dialog, row, key, source, folder, destination);
             dialog.UpdateProg();
         }
     } catch (const DV::Error &e) {
@@ -132,11 +132,15 @@ int32_t CopyCommand::AskReplace(CopyProgressDialog &dialog, const QString &sourc
     return question.Action();
 }
 
-void CopyCommand::CopyFile(int row, const QString &key, const QString &source, const QString &folder,
-                           const QString &destination)
+void CopyCommand::CopyFile(CopyProgressDialog &dialog, int row, const QString &key, const QString &source,
+                           const QString &folder, const QString &destination)
 {
     ViewGlobals::CreatePath(folder);
-    ViewGlobals::CopyOverReadOnly(source, destination, w.Settings()->Writeable());
+    if (!ViewGlobals::CopyOverReadOnly(source, destination, w.Settings()->Writeable(),
+                                       [&dialog](int64_t copied, int64_t size) {
+                                           return dialog.ShowFileProgress(copied, size);
+                                       }))
+        return;
     ++m_lCopied;
     w.SideCollection(MainWindow::OppositeSide(m_lCopySide))->AddFile(destination);
     if (const DV::Ptr<DV::IFileInfoCompare> pair = CreateCompareForKey(key))

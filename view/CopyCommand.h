@@ -31,8 +31,9 @@ private:
     // The answer of the replace question as its bit flags.
     int32_t AskReplace(CopyProgressDialog &dialog, const QString &source, const QString &destination, bool showAll);
     QString SourceFile(const QString &key) const;
-    void CopyFile(int row, const QString &key, const QString &source, const QString &folder,
-                  const QString &destination);
+    // Copies in chunks that the dialog shows; Cancel leaves the target as it was.
+    void CopyFile(CopyProgressDialog &dialog, int row, const QString &key, const QString &source,
+                  const QString &folder, const QString &destination);
 
     MainWindow &w;
     int m_lCopySide = 0;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -74,6 +76,39 @@ TEST_F(FileSystemTest, CopyKeepsContentModeAndTimeAndLeavesNoTemporaryFile)
     EXPECT_EQ(modeOf(path("dst.txt")), mode_t(0640));
     EXPECT_EQ(FileSystem::requireFile(path("dst.txt")).modified, 1234567890);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(FileSystemTest, CopyInChunksReportsProgressAndAStoppedCopyLeavesTheTargetAsItWas)
+{
+    const QByteArray content(int(20 << 20), 'c');
+    write(path("big.bin"), content);
+    write(path("old.bin"), "old");
+    for (const char *target : {"new.bin", "old.bin"}) {
+        int calls = 0;
+        EXPECT_FALSE(FileSystem::copyFile(path("big.bin"), path(target), true, [&](int64_t copied, int64_t size) {
+            EXPECT_EQ(size, content.size());
+            EXPECT_GT(copied, 0);
+            EXPECT_LT(copied, size);
+            return ++calls < 1;
+        }));
+        EXPECT_EQ(calls, 1);
+    }
+    EXPECT_FALSE(QFile::exists(path("new.bin")));
+    QFile old(path("old.bin"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    std::vector<int64_t> seen;
+    EXPECT_TRUE(FileSystem::copyFile(path("big.bin"), path("old.bin"), true, [&](int64_t copied, int64_t) {
+        seen.push_back(copied);
+        return true;
+    }));
+    EXPECT_GE(seen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    QFile copy(path("old.bin"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), content);
 }
 
 TEST_F(FileSystemTest, CopyOntoTheSameFileByAnotherPathIsRefused)

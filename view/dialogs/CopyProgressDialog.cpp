@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+// Progress bar steps per file, so that a large file shows how far it is.
+constexpr int kFileSteps = 100;
 
 } // namespace
 
@@ -59,7 +61,16 @@ CopyProgressDialog::CopyProgressDialog(QWidget *parent, Work work)
 
 void CopyProgressDialog::UpdateProg()
 {
-    m_progress->setValue(std::min(m_progress->value() + 1, m_progress->maximum()));
+    m_progress->setValue(std::min((m_progress->value() / kFileSteps + 1) * kFileSteps, m_progress->maximum()));
+}
+
+bool CopyProgressDialog::ShowFileProgress(int64_t copied, int64_t size)
+{
+    const int done = m_progress->value() / kFileSteps * kFileSteps;
+    const int share = size > 0 ? int(std::min<int64_t>(copied * kFileSteps / size, kFileSteps - 1)) : 0;
+    m_progress->setValue(std::min(done + share, m_progress->maximum()));
+    QCoreApplication::processEvents();
+    return !m_canceled;
 }
 
 QString CopyProgressDialog::SrcPath() const
@@ -89,7 +100,7 @@ bool CopyProgressDialog::Setup(int32_t count)
     if (parentWidget())
         setWindowIcon(parentWidget()->windowIcon());
     m_clip = QCoreApplication::applicationDirPath() + QStringLiteral("/Filemove.gif");
-    m_progress->setRange(0, std::max(count, 0));
+    m_progress->setRange(0, std::max(count, 0) * kFileSteps);
     m_progress->setValue(0);
     m_source->clear();
     m_dest->clear();

@@ -21,7 +21,10 @@ public:
 
     // True after Cancel or an attempt to close the dialog.
     bool Canceled() const { return m_canceled; }
+    // One more file done.
     void UpdateProg();
+    // How far the file in hand is copied; lets window events run. False after Cancel.
+    bool ShowFileProgress(int64_t copied, int64_t size);
     QString SrcPath() const;
     // Lets pending window events run, then shows the line.
     void SetSrcPath(const QString &path);

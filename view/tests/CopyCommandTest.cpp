@@ -59,6 +59,7 @@ private slots:
     void missingSourceIsReported();
     void copyFromSnapshot();
     void progressCancelStopsBeforeNextFile();
+    void escapeDuringALargeFileLeavesNoPartialTarget();
     void folderCreationFailureEndsCopy();
     void copyOntoItselfIsRefused();
     void replaceDialogLines();
@@ -264,6 +265,30 @@ void CopyCommandTest::progressCancelStopsBeforeNextFile()
     m_window->Copier()->ProcessFileCopy(dialog);
     QVERIFY(!QFile::exists(path(QStringLiteral("R/sub/b.txt"))));
     QCOMPARE(m_window->Copier()->Copied(), 0);
+}
+
+void CopyCommandTest::escapeDuringALargeFileLeavesNoPartialTarget()
+{
+    writeFile(path(QStringLiteral("L/sub/b.txt")), QByteArray(40 << 20, 'b'), kNow);
+    marks().SetRowMark(true, 7);
+    QList<int> seen; // the progress shown when Escape was pressed, and its end
+    QTimer presser;
+    connect(&presser, &QTimer::timeout, this, [&seen] {
+        auto *dialog = qobject_cast<CopyProgressDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->progressBar()->value() == 0 || dialog->Canceled())
+            return;
+        seen << dialog->progressBar()->value() << dialog->progressBar()->maximum();
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : dialog, Qt::Key_Escape);
+    });
+    presser.start(0);
+    m_window->Copier()->CopyMarkedFiles(MainWindow::sLeft);
+    presser.stop();
+    QCOMPARE(seen.size(), 2);
+    QVERIFY2(seen[0] < seen[1], "the file was still being copied");
+    QCOMPARE(QDir(path(QStringLiteral("R/sub"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(m_window->StatusText(), QStringLiteral("No Files were copied"));
+    QVERIFY(m_messages.isEmpty());
 }
 
 void CopyCommandTest::folderCreationFailureEndsCopy()
