@@ -6,6 +6,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dvdiff"));
+    QApplication::setDesktopFileName(QStringLiteral("dorvanel-dvdiff"));
     QApplication::setApplicationVersion(QStringLiteral(DV_VERSION));
 
     DV::Diff::MainWindow window;

@@ -4,6 +4,7 @@
 #include "DVClassFactory.h"
 #include "DVComponents.h"
 #include "DVError.h"
+#include "ProgramFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,13 +52,16 @@ std::optional<ComponentRegistry::Registration> besideProgram(const QString &prog
         return std::nullopt;
     const QString fileName =
         QStringLiteral("lib%1.so").arg(progId.section(QLatin1Char('.'), 0, 0).toLower());
+    const QString programFolder = ProgramFolders::programFolder();
+    const QString thisLibrary = ComponentRegistry::thisLibraryPath();
     const QString folders[] = {
-        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-        ComponentRegistry::thisLibraryPath(),
+        programFolder,
+        ProgramFolders::privateLibraryFolder(programFolder),
+        thisLibrary.isEmpty() ? QString() : QFileInfo(thisLibrary).absolutePath(),
     };
-    for (const QString &module : folders) {
-        const QString candidate = QFileInfo(module).absolutePath() + QLatin1Char('/') + fileName;
-        if (!module.isEmpty() && QFileInfo::exists(candidate))
+    for (const QString &folder : folders) {
+        const QString candidate = folder + QLatin1Char('/') + fileName;
+        if (!folder.isEmpty() && QFileInfo::exists(candidate))
             return ComponentRegistry::Registration{*clsid, candidate};
     }
     return std::nullopt;

@@ -8,7 +8,8 @@
 namespace DV::Platform {
 
 // Creates an object by programmatic identifier ("DVCore.FInfos"): the registered library
-// first, else lib<name>.so beside the running program or beside this module.
+// first, else lib<name>.so beside the running program, in its private library folder or
+// beside this module.
 // Throws DV::Error (number 429) when the object cannot be created.
 Ptr<IUnknownBase> createObject(const QString &progId);
 

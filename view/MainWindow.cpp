@@ -13,6 +13,7 @@
 #include "PathBar.h"
 #include "PathBarCommands.h"
 #include "Pictures.h"
+#include "ProgramFolders.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
 #include "SnapshotCommands.h"
@@ -926,7 +927,7 @@ QString MainWindow::WebHelpAddress() const
 
 QString MainWindow::HelpLoc(const QString &topic) const
 {
-    const QString help = QCoreApplication::applicationDirPath() + QStringLiteral("/Hlp/");
+    const QString help = DV::Platform::ProgramFolders::dataFolder() + QStringLiteral("/Hlp/");
     if (!FileSystem::fileExists(help + QStringLiteral("HlpCnt.htm")))
         return topic.isEmpty() ? WebHelpAddress() + QStringLiteral("/hlp/hlpcnt.htm")
                                : WebHelpAddress() + QStringLiteral("/Hlp/") + topic;

@@ -1,10 +1,10 @@
 #include "PathBar.h"
 
+#include "ProgramFolders.h"
 #include "UIGlobals.h"
 
 #include <QComboBox>
 #include <QCompleter>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -137,7 +137,7 @@ void PathBar::PlaySearchAnimation(bool on)
     m_animation->show();
     if (m_movie)
         return;
-    const QString clip = QCoreApplication::applicationDirPath() + QStringLiteral("/Findfile.gif");
+    const QString clip = DV::Platform::ProgramFolders::dataFolder() + QStringLiteral("/Findfile.gif");
     m_movie = new QMovie(clip, QByteArray(), this);
     if (!m_movie->isValid())
         return;

@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dvview"));
+    QApplication::setDesktopFileName(QStringLiteral("dorvanel-dvview"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.167"));
 
     QStringList arguments = QApplication::arguments();

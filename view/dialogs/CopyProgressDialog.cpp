@@ -1,5 +1,7 @@
 #include "CopyProgressDialog.h"
 
+#include "ProgramFolders.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -99,7 +101,7 @@ bool CopyProgressDialog::Setup(int32_t count)
 {
     if (parentWidget())
         setWindowIcon(parentWidget()->windowIcon());
-    m_clip = QCoreApplication::applicationDirPath() + QStringLiteral("/Filemove.gif");
+    m_clip = DV::Platform::ProgramFolders::dataFolder() + QStringLiteral("/Filemove.gif");
     m_progress->setRange(0, std::max(count, 0) * kFileSteps);
     m_progress->setValue(0);
     m_source->clear();
