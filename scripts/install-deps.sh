@@ -10,6 +10,7 @@ packages=(
     shared-mime-info
     rsync findutils diffutils git
     xvfb xauth imagemagick poppler-utils
+    desktop-file-utils
 )
 
 missing=()

@@ -22,7 +22,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +39,17 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+// Stands in for the browser: keeps the addresses the program asks the desktop to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+
+public:
+    QList<QUrl> urls;
+};
 
 class MenuCommandsTest : public QObject {
     Q_OBJECT
@@ -70,6 +83,7 @@ private slots:
     void activeSideWithoutTag();
     void browseCancelChangesNothing();
     void feedback();
+    void helpOpensTheLocalPages();
     void aboutBox();
     void fileProperties();
 
@@ -567,6 +581,19 @@ void MenuCommandsTest::feedback()
     QCOMPARE(fields[1], QStringLiteral("Dorvanel Feedback"));
     QVERIFY(fields[2].startsWith(QLatin1String("Feedback on Dorvanel Version ")));
     QCOMPARE(fields[3], QStringLiteral("Please enter your message.\r\n\r\nThank you"));
+}
+
+void MenuCommandsTest::helpOpensTheLocalPages()
+{
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    m_window->MenuItem(QStringLiteral("mnuHlpHlp"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls.size(), 1);
+    QVERIFY2(QFileInfo(opened.urls[0].toLocalFile()).isFile(), qPrintable(opened.urls[0].toString()));
+    QVERIFY(opened.urls[0].path().endsWith(QLatin1String("/Hlp/HlpCnt.htm")));
+    // Every topic the program opens is there too.
+    QVERIFY(QFileInfo(m_window->HelpLoc(QStringLiteral("HDI_Act_INI.htm"))).isFile());
 }
 
 void MenuCommandsTest::aboutBox()
