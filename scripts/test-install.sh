@@ -71,7 +71,7 @@ check_tree() {
 cmake --install "$build" --prefix "$work/opt/dorvanel" >/dev/null
 check_tree "$work/opt/dorvanel"
 
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack" 2>&1) || fail "cpack failed: $(cat "$work/cpack")"
 deb="$(echo "$work"/package/dorvanel_*.deb)"
 [ -f "$deb" ] || fail "cpack made no dorvanel_*.deb"
 depends="$(dpkg-deb -f "$deb" Depends)"
