@@ -1,6 +1,7 @@
 #include "FileSystem.h"
 
 #include "DVError.h"
+#include "FileError.h"
 #include "PeVersionReader.h"
 #include "NativeName.h"
 
@@ -19,30 +20,15 @@ namespace DV::Platform {
 
 namespace {
 
-const QString source = QStringLiteral("FileSystem");
-
-[[noreturn]] void fail(uint32_t number, const QString &text)
+[[noreturn]] void fail(uint32_t number, const QString &text, const QString &path)
 {
-    throw Error(number, source, text);
+    throw FileError::make(number, text, path);
 }
 
 // The file-system error that matches errno.
-[[noreturn]] void failFromErrno(int error)
+[[noreturn]] void failFromErrno(int error, const QString &path)
 {
-    switch (error) {
-    case ENOENT:
-        fail(53, QStringLiteral("File not found"));
-    case ENOTDIR:
-        fail(76, QStringLiteral("Path not found"));
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        fail(70, QStringLiteral("Permission denied"));
-    case EEXIST:
-        fail(58, QStringLiteral("File already exists"));
-    default:
-        fail(75, QStringLiteral("Path/File access error: %1").arg(QString::fromLocal8Bit(strerror(error))));
-    }
+    throw FileError::fromErrno(error, path);
 }
 
 FileStatus toStatus(const struct stat &st)
@@ -70,30 +56,31 @@ private:
 };
 
 // Opens a regular file for reading without ever opening a FIFO or a device.
-int openRegularFile(const QByteArray &native, struct stat &st)
+int openRegularFile(const QString &path, struct stat &st)
 {
+    const QByteArray native = NativeName::encode(path);
     if (::stat(native.constData(), &st) != 0)
-        failFromErrno(errno);
+        failFromErrno(errno, path);
     if (!S_ISREG(st.st_mode))
-        fail(53, QStringLiteral("File not found"));
+        fail(53, QStringLiteral("File not found"), path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        failFromErrno(errno);
+        failFromErrno(errno, path);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        fail(53, QStringLiteral("File not found"));
+        fail(53, QStringLiteral("File not found"), path);
     }
     return fd;
 }
 
-void writeAll(int fd, const char *data, size_t size)
+void writeAll(int fd, const char *data, size_t size, const QString &path)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            failFromErrno(errno);
+            failFromErrno(errno, path);
         }
         data += written;
         size -= size_t(written);
@@ -104,7 +91,8 @@ void writeAll(int fd, const char *data, size_t size)
 constexpr size_t kProgressChunk = size_t(8) << 20;
 
 // False when the progress stopped the copy.
-bool copyContent(int from, int to, int64_t size, const FileSystem::CopyProgress &progress)
+bool copyContent(int from, int to, int64_t size, const FileSystem::CopyProgress &progress, const QString &source,
+                 const QString &destination)
 {
     int64_t done = 0;
     int64_t reported = 0;
@@ -127,7 +115,7 @@ bool copyContent(int from, int to, int64_t size, const FileSystem::CopyProgress 
             if (errno == EINTR)
                 continue;
             if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
-                failFromErrno(errno);
+                failFromErrno(errno, destination);
             break;
         }
     }
@@ -137,11 +125,11 @@ bool copyContent(int from, int to, int64_t size, const FileSystem::CopyProgress 
         if (got < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            failFromErrno(errno);
+            failFromErrno(errno, source);
         }
         if (got == 0)
             return true;
-        writeAll(to, buffer.data(), size_t(got));
+        writeAll(to, buffer.data(), size_t(got), destination);
         if (!goOn(got))
             return false;
     }
@@ -185,9 +173,9 @@ int createTemporaryBeside(const QString &destination, QByteArray &tempPath)
         if (fd >= 0)
             return fd;
         if (errno != EEXIST)
-            failFromErrno(errno == ENOENT ? ENOTDIR : errno);
+            failFromErrno(errno == ENOENT ? ENOTDIR : errno, destination);
     }
-    fail(75, QStringLiteral("Path/File access error"));
+    fail(75, QStringLiteral("Path/File access error"), destination);
 }
 
 // Gives a complete unnamed copy a temporary name beside the destination.
@@ -199,11 +187,11 @@ void linkUnnamedBeside(int fd, const QString &destination, QByteArray &tempPath)
             return;
         if (errno != EEXIST) {
             tempPath.clear();
-            failFromErrno(errno);
+            failFromErrno(errno, destination);
         }
     }
     tempPath.clear();
-    fail(75, QStringLiteral("Path/File access error"));
+    fail(75, QStringLiteral("Path/File access error"), destination);
 }
 
 // The process's current folder, read as bytes.
@@ -212,7 +200,7 @@ QString currentFolder()
     std::vector<char> buffer(4096);
     while (!::getcwd(buffer.data(), buffer.size())) {
         if (errno != ERANGE)
-            failFromErrno(errno);
+            failFromErrno(errno, QString());
         buffer.resize(buffer.size() * 2);
     }
     return NativeName::decode(buffer.data());
@@ -261,7 +249,7 @@ FileStatus FileSystem::requireFile(const QString &path)
 {
     std::optional<FileStatus> status = fileStatus(path);
     if (!status)
-        fail(53, QStringLiteral("File not found"));
+        fail(53, QStringLiteral("File not found"), path);
     return *status;
 }
 
@@ -272,19 +260,19 @@ FolderListing FileSystem::readFolder(const QString &path, bool followLink,
     const QByteArray native = NativeName::encode(path);
     int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        failFromErrno(errno == ENOENT || errno == ELOOP ? ENOTDIR : errno);
+        failFromErrno(errno == ENOENT || errno == ELOOP ? ENOTDIR : errno, path);
     FolderListing listing;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        failFromErrno(errno);
+        failFromErrno(errno, path);
     }
     listing.device = uint64_t(st.st_dev);
     listing.inode = uint64_t(st.st_ino);
     DIR *dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
-        failFromErrno(errno);
+        failFromErrno(errno, path);
     }
     const std::unique_ptr<DIR, int (*)(DIR *)> closer(dir, ::closedir);
     while (const dirent *entry = ::readdir(dir)) {
@@ -306,7 +294,7 @@ FolderListing FileSystem::readFolder(const QString &path, bool followLink,
         }
         if (::fstatat(fd, name, &st, type == DT_REG ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
             if (type == DT_REG)
-                failFromErrno(errno);
+                failFromErrno(errno, path + QLatin1Char('/') + NativeName::decode(name));
             continue; // a dangling link, or an entry that vanished before we could look
         }
         if (S_ISREG(st.st_mode)) {
@@ -346,7 +334,7 @@ void FileSystem::setFileAttributes(const QString &path, int32_t bits)
     const FileStatus status = requireFile(path);
     const mode_t mode = (bits & AttrReadOnly) ? (status.mode & ~mode_t(0222)) : (status.mode | S_IWUSR);
     if (mode != status.mode && ::chmod(NativeName::encode(path).constData(), mode) != 0)
-        failFromErrno(errno);
+        failFromErrno(errno, path);
 }
 
 QDateTime FileSystem::toDateTime(int64_t secondsSinceEpoch)
@@ -358,19 +346,19 @@ bool FileSystem::copyFile(const QString &source, const QString &destination, boo
                           const CopyProgress &progress)
 {
     struct stat from {};
-    Descriptor input(openRegularFile(NativeName::encode(source), from));
+    Descriptor input(openRegularFile(source, from));
     const QByteArray target = NativeName::encode(destination);
     struct stat own {};
     const bool targetExists = ::lstat(target.constData(), &own) == 0;
     if (targetExists) {
         struct stat to {};
         if (::stat(target.constData(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
-            fail(70, QStringLiteral("Permission denied: a file cannot be copied onto itself"));
+            fail(70, QStringLiteral("Permission denied: a file cannot be copied onto itself"), destination);
         // A symbolic link is replaced by the copy, never followed.
         if (!S_ISREG(own.st_mode) && !S_ISLNK(own.st_mode))
-            fail(70, QStringLiteral("Permission denied"));
+            fail(70, QStringLiteral("Permission denied"), destination);
         if (!overwrite)
-            fail(58, QStringLiteral("File already exists"));
+            fail(58, QStringLiteral("File already exists"), destination);
     }
     // The copy stays unnamed until complete where the file system allows it. A new file is
     // linked into place; a replaced one, or a name another process made meanwhile, gets a
@@ -384,29 +372,29 @@ bool FileSystem::copyFile(const QString &source, const QString &destination, boo
     Descriptor output(fd);
     ::flock(output.get(), LOCK_EX);
     try {
-        if (!copyContent(input.get(), output.get(), from.st_size, progress)) {
+        if (!copyContent(input.get(), output.get(), from.st_size, progress, source, destination)) {
             if (!tempPath.isEmpty())
                 ::unlink(tempPath.constData());
             return false;
         }
         if (::fchmod(output.get(), from.st_mode & 07777) != 0)
-            failFromErrno(errno);
+            failFromErrno(errno, destination);
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
         if (::futimens(output.get(), times) != 0)
-            failFromErrno(errno);
+            failFromErrno(errno, destination);
         if (unnamed && !targetExists) {
             if (linkUnnamed(output.get(), target))
                 return true;
             if (errno != EEXIST || !overwrite)
-                failFromErrno(errno);
+                failFromErrno(errno, destination);
         }
         if (unnamed)
             linkUnnamedBeside(output.get(), destination, tempPath);
         if (::rename(tempPath.constData(), target.constData()) != 0)
-            failFromErrno(errno);
+            failFromErrno(errno, destination);
         tempPath.clear();
         if (::close(output.release()) != 0)
-            failFromErrno(errno);
+            failFromErrno(errno, destination);
     } catch (...) {
         if (!tempPath.isEmpty())
             ::unlink(tempPath.constData());
@@ -462,7 +450,7 @@ QString FileSystem::linkedFolderBelow(const QString &root, const QString &folder
 void FileSystem::createFolder(const QString &path)
 {
     if (::mkdir(NativeName::encode(path).constData(), 0777) != 0)
-        failFromErrno(errno == ENOENT ? ENOTDIR : errno);
+        failFromErrno(errno == ENOENT ? ENOTDIR : errno, path);
 }
 
 bool FileSystem::makePath(const QString &path)
@@ -508,11 +496,11 @@ void FileSystem::deleteFile(const QString &path)
     const QByteArray native = NativeName::encode(path);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
-        failFromErrno(errno);
+        failFromErrno(errno, path);
     if (S_ISDIR(st.st_mode))
-        fail(53, QStringLiteral("File not found"));
+        fail(53, QStringLiteral("File not found"), path);
     if (::unlink(native.constData()) != 0)
-        failFromErrno(errno);
+        failFromErrno(errno, path);
 }
 
 void FileSystem::deleteFolder(const QString &path)
@@ -520,10 +508,10 @@ void FileSystem::deleteFolder(const QString &path)
     const std::filesystem::path native(NativeName::encode(path).toStdString());
     std::error_code error;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(native, error)))
-        fail(76, QStringLiteral("Path not found"));
+        fail(76, QStringLiteral("Path not found"), path);
     std::filesystem::remove_all(native, error);
     if (error)
-        failFromErrno(error.value());
+        failFromErrno(error.value(), path);
 }
 
 } // namespace DV::Platform

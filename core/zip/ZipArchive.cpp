@@ -38,11 +38,11 @@ QString libzipMessage(zip_error_t *error)
     return QString::fromLocal8Bit(zip_error_strerror(error));
 }
 
-DV::Error archiveZipError(zip_t *archive, Stage stage)
+DV::Error archiveZipError(zip_t *archive, Stage stage, const QString &path = {})
 {
     zip_error_t *error = zip_get_error(archive);
     const int code = ZipResultCodes::zipCodeFor(zip_error_code_zip(error), zip_error_code_system(error), stage);
-    return ZipResultCodes::zipError(code, libzipMessage(error));
+    return ZipResultCodes::zipError(code, path.isEmpty() ? libzipMessage(error) : path + QStringLiteral(": ") + libzipMessage(error));
 }
 
 DV::Error archiveUnzipError(zip_error_t *error, Stage stage, const QString &entry)
@@ -184,6 +184,7 @@ void ZipArchive::AddToZip(const QString &filePath)
         zip_source_free(source);
         throw archiveZipError(m_archive, Stage::WriteArchive);
     }
+    m_added.append(filePath);
 
     const int rc = m_compFactor == 0
         ? zip_set_file_compression(m_archive, zip_uint64_t(index), ZIP_CM_STORE, 0)
@@ -209,10 +210,21 @@ void ZipArchive::Close()
         return;
     }
     if (zip_close(archive) != 0) {
-        const DV::Error error = archiveZipError(archive, Stage::WriteArchive);
+        const DV::Error error = archiveZipError(archive, Stage::WriteArchive, unreadableSource());
         zip_discard(archive);
         throw error;
     }
+}
+
+QString ZipArchive::unreadableSource() const
+{
+    for (const QString &file : m_added) {
+        const int fd = ::open(nativePath(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return file;
+        ::close(fd);
+    }
+    return {};
 }
 
 void ZipArchive::InitExtract(const QString &targetFolder)

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -48,6 +49,9 @@ private:
     void checkEntry(int64_t index) const;
     void extractEntry(int64_t index);
     QString outputFolderFor(const QString &relativeFolder);
+    // The first added file that can no longer be opened (the archive reads its files when
+    // it is closed); empty when every one opens.
+    QString unreadableSource() const;
     int64_t entryModTime(int64_t index, int64_t dosTime) const;
 
     QString m_zipName;
@@ -58,4 +62,5 @@ private:
     zip *m_archive = nullptr;
     QHash<QByteArray, int64_t> m_entries; // stored name bytes to index, once a name is looked up
     bool m_writing = false;
+    QStringList m_added; // the files added to the archive being written
 };

@@ -1,5 +1,6 @@
 #include "DVError.h"
 #include "FileSystem.h"
+#include "FullDisk.h"
 #include "IsolatedFolders.h"
 #include "NativeName.h"
 #include "SpecialFolders.h"
@@ -158,6 +159,48 @@ TEST_F(FileSystemTest, CopyErrorsCarryFileSystemNumbers)
     EXPECT_EQ(errorNumber([&] { FileSystem::copyFile(path("a.txt"), path("no/such/b.txt")); }), 76u);
     write(path("b.txt"), "y");
     EXPECT_EQ(errorNumber([&] { FileSystem::copyFile(path("a.txt"), path("b.txt"), false); }), 58u);
+}
+
+// Each error keeps its text and names the file on the line after CR LF.
+TEST_F(FileSystemTest, ErrorsNameTheirFile)
+{
+    write(path("a.txt"), "x");
+    write(path("b.txt"), "y");
+    const QString longName = path(QString(300, u'n').toUtf8().constData());
+    DV::Test::FullDisk disk;
+    struct Case {
+        const char *text;
+        QString file;
+        std::function<void()> action;
+    };
+    std::vector<Case> cases{
+        {"File not found", path("missing"), [&] { FileSystem::copyFile(path("missing"), path("c.txt")); }},
+        {"Path not found", path("no/such/c.txt"), [&] { FileSystem::copyFile(path("a.txt"), path("no/such/c.txt")); }},
+        {"File already exists", path("b.txt"), [&] { FileSystem::copyFile(path("a.txt"), path("b.txt"), false); }},
+        {"Permission denied: a file cannot be copied onto itself", path("./a.txt"),
+         [&] { FileSystem::copyFile(path("a.txt"), path("./a.txt")); }},
+        {"Path/File access error: File name too long", longName, [&] { FileSystem::copyFile(path("a.txt"), longName); }},
+        {"Path not found", path("no/such"), [&] { FileSystem::readFolder(path("no/such"), true); }},
+        {"File already exists", path("a.txt"), [&] { FileSystem::createFolder(path("a.txt")); }},
+        {"File not found", path("missing"), [&] { FileSystem::deleteFile(path("missing")); }},
+        {"Path not found", path("missing"), [&] { FileSystem::deleteFolder(path("missing")); }},
+    };
+    if (disk.isMounted()) {
+        disk.fill();
+        write(path("big.txt"), QByteArray(100000, 'b'));
+        const QString full = disk.filePath(QStringLiteral("big.txt"));
+        cases.push_back({"Path/File access error: No space left on device", full,
+                         [&, full] { FileSystem::copyFile(path("big.txt"), full); }});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            c.action();
+            ADD_FAILURE() << "no error";
+        } catch (const DV::Error &error) {
+            EXPECT_EQ(error.description(), QString::fromUtf8(c.text) + QStringLiteral("\r\n") + c.file);
+        }
+    }
 }
 
 TEST_F(FileSystemTest, FolderListingHoldsOnlyRegularFilesAndRealFolders)

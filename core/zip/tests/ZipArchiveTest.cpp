@@ -264,6 +264,28 @@ TEST_F(ZipArchiveTest, AddingAMissingFileRaisesTheReadError)
     }
 }
 
+// The archive reads its files when it is closed: one gone by then is named in the error.
+TEST_F(ZipArchiveTest, AFileThatCannotBeReadAtCloseIsNamed)
+{
+    DV::Test::writeFile(path(QStringLiteral("a.txt")), "a");
+    DV::Test::writeFile(path(QStringLiteral("b.txt")), "b");
+    ZipArchive archive;
+    archive.SetZipName(path(QStringLiteral("out.zip")));
+    archive.InitNewZip();
+    archive.AddToZip(path(QStringLiteral("a.txt")));
+    archive.AddToZip(path(QStringLiteral("b.txt")));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("b.txt"))));
+    try {
+        archive.Close();
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.number(), DV::ErrBase + 15);
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("Couldn't open to write")));
+        EXPECT_TRUE(error.description().contains(u'\n' + path(QStringLiteral("b.txt")) + QStringLiteral(": ")))
+            << error.description().toStdString();
+    }
+}
+
 TEST_F(ZipArchiveTest, ExtractAllRecreatesFolders)
 {
     writeFile(path(QStringLiteral("src/a/b/c.txt")), "c", 1'300'000'000);
