@@ -4,6 +4,7 @@
 #include "LineAligner.h"
 #include "LineByLinePairing.h"
 #include "LineClassifier.h"
+#include "NearIdenticalAligner.h"
 
 namespace DV::Diff {
 
@@ -16,6 +17,10 @@ std::optional<DiffDocument> TextComparison::compareStores(LineStore left, LineSt
         return std::nullopt;
     if (*lineByLine)
         return DiffDocument::buildLineByLine(std::move(left), std::move(right), ends, progress);
+    if (std::optional<std::vector<ResultRow>> rows = NearIdenticalAligner::align(left, right, ends, progress))
+        return DiffDocument::build(std::move(left), std::move(right), std::move(*rows), ends, progress);
+    if (progress.isCanceled())
+        return std::nullopt;
     std::optional<ClassifiedLines> lines = LineClassifier::classify(left, right, progress);
     if (!lines)
         return std::nullopt;

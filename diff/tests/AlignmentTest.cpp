@@ -2,6 +2,7 @@
 #include "LineAligner.h"
 #include "LineByLinePairing.h"
 #include "LineClassifier.h"
+#include "NearIdenticalAligner.h"
 #include "ReferenceAligner.h"
 #include "TestLines.h"
 #include "TextComparison.h"
@@ -97,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
         AlignCase{"changed_line_between_anchors", words("a b c"), words("a x c"),
                   {{1, 1}, {2, 2}, {3, 3}}},
         AlignCase{"inserted_block", words("a b c"), words("a n1 n2 b c"),
-                  {{1, 1}, {_, 2}, {_, 3}, {2, 4}, {3, 5}}}),
+                  {{1, 1}, {_, 2}, {_, 3}, {2, 4}, {3, 5}}},
+        // t occurs once in each middle but also in the shared top: it ties nothing.
+        AlignCase{"middle_text_also_in_shared_top", words("t X t c"), words("t t Y c"),
+                  {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        // Nothing ties: the stretch is paired from its top, across the shared ends.
+        AlignCase{"untied_stretch_spans_shared_ends", words("a a"), words("a N a"),
+                  {{1, 1}, {2, 2}, {_, 3}}}),
     [](const testing::TestParamInfo<AlignCase> &info) { return std::string(info.param.name); });
 
 // Random files from a small vocabulary, so that lines repeat, some in another letter case,
@@ -196,6 +203,53 @@ TEST(AlignRandom, InPlaceEditsMatchTheDirectReading)
         SCOPED_TRACE(testing::Message() << "round " << round);
         ASSERT_EQ(compareLines(left, right), referenceAlign(left, right));
     }
+}
+
+// A long file of mostly unique lines, some repeated, some blank, some differing only in
+// letter case or tabs, with a few lines inserted, deleted or changed close together: the
+// pairs whose shared top and bottom the alignment skips.
+TEST(AlignRandom, NearIdenticalPairsMatchTheDirectReading)
+{
+    std::mt19937 rng(1412);
+    const QStringList common{"{", "}", "", "  ", "\treturn x;", "    Return X;", "else", "Else"};
+    int skipped = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int count = std::uniform_int_distribution<int>(1, 400)(rng);
+        const int uniqueShare = std::uniform_int_distribution<int>(0, 100)(rng);
+        QStringList left;
+        for (int i = 0; i < count; ++i) {
+            if (std::uniform_int_distribution<int>(0, 99)(rng) < uniqueShare)
+                left << QStringLiteral("unique %1").arg(i);
+            else
+                left << common[std::uniform_int_distribution<int>(0, int(common.size()) - 1)(rng)];
+        }
+        QStringList right = left;
+        const int edits = std::uniform_int_distribution<int>(1, 4)(rng);
+        int at = std::uniform_int_distribution<int>(0, count)(rng);
+        for (int e = 0; e < edits; ++e) {
+            at = std::clamp(at + std::uniform_int_distribution<int>(-3, 3)(rng), 0, int(right.size()));
+            const QString line = std::uniform_int_distribution<int>(0, 1)(rng)
+                ? QStringLiteral("new %1").arg(e)
+                : common[std::uniform_int_distribution<int>(0, int(common.size()) - 1)(rng)];
+            switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+            case 0: right.insert(at, line); break;
+            case 1: if (at < right.size()) right.removeAt(at); break;
+            default: if (at < right.size()) right[at] = line; break;
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::vector<ResultRow> expected = referenceAlign(left, right);
+        const LineStore l = storeOf(left), r = storeOf(right);
+        ProgressThrottle progress;
+        const std::optional<std::vector<ResultRow>> rows = NearIdenticalAligner::align(l, r, commonEnds(l, r), progress);
+        if (rows) {
+            ASSERT_EQ(*rows, expected);
+        } else {
+            ++skipped;
+        }
+        ASSERT_EQ(compareLines(left, right), expected);
+    }
+    EXPECT_LT(skipped, 100);   // most pairs take the shortcut, or the test shows little
 }
 
 struct PairingCase {

@@ -1,0 +1,262 @@
+#include "NearIdenticalAligner.h"
+
+#include "LineAligner.h"
+
+#include <QHashFunctions>
+
+#include <bit>
+#include <cstring>
+
+namespace DV::Diff {
+
+namespace {
+
+// How many lines above and below the middle may hold the ties that bound the window.
+constexpr int64_t TieSearch = 64;
+
+constexpr int IndexBits = 24;
+constexpr uint64_t IndexMask = (uint64_t(1) << IndexBits) - 1;
+constexpr uint64_t Ones = 0x0101010101010101ull;
+constexpr uint64_t Highs = 0x8080808080808080ull;
+
+// Folds A-Z of an ASCII word; false when it holds a tab or a byte above 127.
+bool foldAsciiWord(uint64_t &word)
+{
+    const uint64_t tabs = word ^ (9 * Ones);
+    if ((word | ((tabs - Ones) & ~tabs)) & Highs)
+        return false;
+    const uint64_t fromA = word + (0x80 - 'A') * Ones;
+    const uint64_t pastZ = word + (0x80 - 'Z' - 1) * Ones;
+    word |= ((fromA & ~pastZ) & Highs) >> 2;
+    return true;
+}
+
+// The hash of an ASCII text with A-Z folded, or nullopt when it holds a tab or a byte
+// above 127; both shapes of a text then meet through the folded text's own bytes.
+std::optional<uint64_t> asciiFoldedHash(const char *bytes, size_t size)
+{
+    constexpr uint64_t Factor = 0x9E3779B97F4A7C15ull;
+    uint64_t h = size * Factor;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if (!foldAsciiWord(word))
+            return std::nullopt;
+        h = (h ^ word) * Factor;
+    }
+    if (i < size) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, size - i);
+        if (!foldAsciiWord(word))
+            return std::nullopt;
+        h = (h ^ word) * Factor;
+    }
+    h ^= h >> 32;
+    return h | 1;   // never 0
+}
+
+uint64_t foldedHash(const LineStore &store, int64_t line, QString &scratch)
+{
+    const QByteArrayView raw = store.rawLine(line);
+    if (const std::optional<uint64_t> h = asciiFoldedHash(raw.data(), size_t(raw.size())))
+        return *h;
+    store.foldedLine(line, scratch);
+    const QByteArray latin = scratch.toLatin1();
+    if (QString::fromLatin1(latin) == scratch) {
+        if (const std::optional<uint64_t> h = asciiFoldedHash(latin.constData(), size_t(latin.size())))
+            return *h;
+    }
+    return uint64_t(qHash(QStringView(scratch), 0)) << 1;   // even: no ASCII text has it
+}
+
+} // namespace
+
+NearIdenticalAligner::NearIdenticalAligner(const LineStore &left, const LineStore &right, const CommonEnds &ends)
+    : m_stores{&left, &right},
+      m_ends(ends),
+      m_count{left.lineCount(), right.lineCount()},
+      m_shift(right.lineCount() - left.lineCount()),
+      m_nearFirst(std::max<int64_t>(1, ends.top - TieSearch + 1)),
+      m_nearLast(std::min(left.lineCount(), left.lineCount() - ends.bottom + TieSearch))
+{
+}
+
+std::optional<std::vector<ResultRow>> NearIdenticalAligner::align(const LineStore &left, const LineStore &right,
+                                                                  const CommonEnds &ends, ProgressThrottle &progress)
+{
+    const TextEncoding encoding = left.encoding();
+    if (encoding != right.encoding() || (encoding != TextEncoding::Utf8 && encoding != TextEncoding::SingleByte))
+        return std::nullopt;
+    const int64_t shared = 2 * (ends.top + ends.bottom);
+    const int64_t middle = left.lineCount() + right.lineCount() - shared;
+    if (shared == 0 || 2 * middle > left.lineCount() + right.lineCount())
+        return std::nullopt;
+    return NearIdenticalAligner(left, right, ends).run(progress);
+}
+
+int64_t NearIdenticalAligner::textOf(int side, int64_t line) const
+{
+    return m_near[side][size_t(line - m_nearFirst)];
+}
+
+int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash)
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = size_t(hash >> IndexBits) & mask;; at = (at + 1) & mask) {
+        const uint64_t slot = m_slots[at];
+        if (!slot)
+            return -1 - int64_t(at);
+        if ((slot & ~IndexMask) != (hash & ~IndexMask))
+            continue;
+        const Text &text = m_texts[size_t((slot & IndexMask) - 1)];
+        const LineStore &store = *m_stores[text.side];
+        if (store.rawLine(text.line) == m_stores[side]->rawLine(line))
+            return int64_t(slot & IndexMask) - 1;
+        m_stores[side]->foldedLine(line, m_scratch);
+        if (m_scratch == text.folded)
+            return int64_t(slot & IndexMask) - 1;
+    }
+}
+
+int64_t NearIdenticalAligner::intern(int side, int64_t line)
+{
+    m_stores[side]->foldedLine(line, m_scratch);
+    if (isBlankText(m_scratch))
+        return NoClass;
+    const uint64_t hash = foldedHash(*m_stores[side], line, m_scratch);
+    const int64_t found = find(side, line, hash);
+    if (found >= 0)
+        return found;
+    m_stores[side]->foldedLine(line, m_scratch);
+    m_texts.push_back({side, line, m_scratch});
+    m_slots[size_t(-1 - found)] = (hash & ~IndexMask) | uint64_t(m_texts.size());
+    return int64_t(m_texts.size()) - 1;
+}
+
+// The lines near the middle on both sides; on the right they run m_shift further.
+void NearIdenticalAligner::indexNearTexts()
+{
+    const int64_t lines = 2 * (m_nearLast - m_nearFirst + 1) + m_shift;
+    m_slots.assign(std::bit_ceil(uint64_t(4 * lines + 16)), 0);
+    for (int side = 0; side < 2; ++side) {
+        const int64_t last = side == 0 ? m_nearLast : m_nearLast + m_shift;
+        for (int64_t line = m_nearFirst; line <= last; ++line)
+            m_near[side].push_back(intern(side, line));
+    }
+}
+
+// Counts the texts over the whole left file; the right file is the left one with its
+// middle replaced, so its counts follow from the two middles.
+bool NearIdenticalAligner::countOverLeftFile(ProgressThrottle &progress)
+{
+    const LineStore &left = *m_stores[0];
+    for (int64_t line = 1; line <= m_count[0]; ++line) {
+        const int64_t text = find(0, line, foldedHash(left, line, m_scratch));
+        if (text >= 0)
+            ++m_texts[size_t(text)].total[0];
+        if ((line & 4095) == 0 && progress.poll([] { return QStringLiteral("Indexing..."); }))
+            return false;
+    }
+    for (Text &text : m_texts)
+        text.total[1] = text.total[0];
+    for (int side = 0; side < 2; ++side) {
+        const int64_t last = m_count[side] - m_ends.bottom;
+        for (int64_t line = m_ends.top + 1; line <= last; ++line) {
+            if (const int64_t text = textOf(side, line); text != NoClass)
+                m_texts[size_t(text)].total[1] += side == 0 ? -1 : 1;
+        }
+    }
+    return true;
+}
+
+bool NearIdenticalAligner::isTie(int side, int64_t line) const
+{
+    const int64_t text = textOf(side, line);
+    return text != NoClass && m_texts[size_t(text)].total[0] == 1 && m_texts[size_t(text)].total[1] == 1;
+}
+
+// The window's upper bound: a tie in the shared top, or 0 when none is needed.
+std::optional<int64_t> NearIdenticalAligner::lastTieAbove() const
+{
+    for (int64_t line = m_ends.top; line >= m_nearFirst; --line) {
+        if (isTie(0, line))
+            return line;
+    }
+    return m_nearFirst == 1 ? std::optional<int64_t>(0) : std::nullopt;
+}
+
+// The window's lower bound as a left line: a tie in the shared bottom, or past the end.
+std::optional<int64_t> NearIdenticalAligner::firstTieBelow() const
+{
+    for (int64_t line = m_count[0] - m_ends.bottom + 1; line <= m_nearLast; ++line) {
+        if (isTie(0, line))
+            return line;
+    }
+    return m_nearLast == m_count[0] ? std::optional<int64_t>(m_count[0] + 1) : std::nullopt;
+}
+
+// The window as its own pair: one line of each shared text that also occurs outside the
+// window, a line that ties the two, then the window's lines. lead counts the lines before
+// the window's own.
+ClassifiedLines NearIdenticalAligner::windowLines(int64_t above, int64_t below, int64_t &lead)
+{
+    const int64_t last[2] = {below - 1, below - 1 + m_shift};
+    for (int side = 0; side < 2; ++side) {
+        for (int64_t line = above + 1; line <= last[side]; ++line) {
+            if (const int64_t text = textOf(side, line); text != NoClass)
+                ++m_texts[size_t(text)].inWindow[side];
+        }
+    }
+    std::vector<int64_t> dense(m_texts.size(), NoClass);
+    ClassifiedLines lines;
+    std::vector<int64_t> outside;
+    for (size_t t = 0; t < m_texts.size(); ++t) {
+        const Text &text = m_texts[t];
+        if (text.inWindow[0] > 0 && text.inWindow[1] > 0) {
+            dense[t] = lines.classCount++;
+            if (text.total[0] > text.inWindow[0])
+                outside.push_back(dense[t]);
+        }
+    }
+    outside.push_back(lines.classCount++);
+    lead = int64_t(outside.size());
+    for (int side = 0; side < 2; ++side) {
+        std::vector<int64_t> &classes = side == 0 ? lines.left : lines.right;
+        classes = outside;
+        for (int64_t line = above + 1; line <= last[side]; ++line) {
+            const int64_t text = textOf(side, line);
+            classes.push_back(text == NoClass ? NoClass : dense[size_t(text)]);
+        }
+    }
+    return lines;
+}
+
+std::optional<std::vector<ResultRow>> NearIdenticalAligner::run(ProgressThrottle &progress)
+{
+    indexNearTexts();
+    if (!countOverLeftFile(progress))
+        return std::nullopt;
+    const std::optional<int64_t> above = lastTieAbove();
+    const std::optional<int64_t> below = firstTieBelow();
+    if (!above || !below)
+        return std::nullopt;
+    int64_t lead = 0;
+    std::optional<std::vector<ResultRow>> window = LineAligner::align(windowLines(*above, *below, lead), progress);
+    if (!window)
+        return std::nullopt;
+
+    std::vector<ResultRow> rows;
+    rows.reserve(size_t(*above) + window->size() - size_t(lead) + size_t(m_count[0] - *below + 1));
+    for (int64_t line = 1; line <= *above; ++line)
+        rows.push_back({line, line});
+    const auto shifted = [&](int64_t line) { return line == Filler ? Filler : line - lead + *above; };
+    // The leading lines pair with themselves in the first rows.
+    for (size_t r = size_t(lead); r < window->size(); ++r)
+        rows.push_back({shifted((*window)[r].left), shifted((*window)[r].right)});
+    for (int64_t line = *below; line <= m_count[0]; ++line)
+        rows.push_back({line, line + m_shift});
+    return rows;
+}
+
+} // namespace DV::Diff
