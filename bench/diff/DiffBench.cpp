@@ -1,17 +1,23 @@
-// Generates text pairs for the line comparison benchmark and aligns a pair.
+// Generates text pairs for the line comparison benchmark, and compares a pair.
 //
 //   dvdiff_bench generate <kind> <lines> <left> <right>
-//   dvdiff_bench align <left> <right>      prints "rows=<n> rss_mb=<peak MB>"
+//   dvdiff_bench align <left> <right>      the comparison alone: "rows=<n> rss_mb=<peak MB>"
+//   dvdiff_bench window <left> <right>     the program as a user starts it, off screen: the
+//                                          application, the progress window, the comparison,
+//                                          the grids loaded and painted once, then the exit
 
+#include "MainWindow.h"
 #include "TextComparison.h"
 
 #include "DVError.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QStringList>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -121,6 +127,33 @@ bool writeLines(const QString &path, const std::vector<QByteArray> &lines)
     return file.write(block) == block.size();
 }
 
+std::vector<QByteArray> uniqueLines(int64_t count)
+{
+    std::vector<QByteArray> lines;
+    lines.reserve(size_t(count));
+    for (int64_t i = 0; i < count; ++i)
+        lines.push_back("unique line " + QByteArray::number(i) + " of the shuffled text");
+    return lines;
+}
+
+// Ten texts in random order; the other file changes, inserts or drops one line in fifty.
+std::pair<std::vector<QByteArray>, std::vector<QByteArray>> repeatedLines(int64_t count, SourceText &text)
+{
+    const auto pick = [&] { return "repeated text " + QByteArray::number(text.random(10)); };
+    std::vector<QByteArray> left, right;
+    for (int64_t i = 0; i < count; ++i)
+        left.push_back(pick());
+    for (const QByteArray &line : left) {
+        const uint32_t roll = text.random(50);
+        if (roll == 0)
+            continue;
+        if (roll == 1)
+            right.push_back(pick());
+        right.push_back(roll == 2 ? pick() : line);
+    }
+    return {left, right};
+}
+
 int generate(const QString &kind, int64_t count, const QString &leftPath, const QString &rightPath)
 {
     SourceText text(12345);
@@ -129,18 +162,44 @@ int generate(const QString &kind, int64_t count, const QString &leftPath, const 
         left = chainLines(count);
         right = left;
         right[right.size() / 3] += " (edited)";
+    } else if (kind == "shuffled") {
+        left = uniqueLines(count);
+        right = left;
+        std::shuffle(right.begin(), right.end(), std::mt19937(7));
+    } else if (kind == "repeated") {
+        std::tie(left, right) = repeatedLines(count, text);
     } else {
         left = sourceLines(text, count);
+        right = left;
         if (kind == "changed")
             right = edited(left, text);
         else if (kind == "moved")
             right = movedBlocks(edited(left, text), text);
         else if (kind == "reversed")
-            right.assign(left.rbegin(), left.rend());
-        else
+            std::reverse(right.begin(), right.end());
+        else if (kind == "insert")
+            right.insert(right.begin(), "// one line inserted at the top");
+        else if (kind == "delete")
+            right.erase(right.begin() + ptrdiff_t(right.size() / 2));
+        else if (kind == "edit")
+            right[right.size() / 2] += " // edited in place";
+        else if (kind != "identical")
             return 2;
     }
     return writeLines(leftPath, left) && writeLines(rightPath, right) ? 0 : 1;
+}
+
+// Ends with 0 for a shown text pair, whether or not the files differ.
+int window(int argc, char **argv, const QString &leftPath, const QString &rightPath)
+{
+    QApplication app(argc, argv);
+    DV::Diff::MainWindow window;
+    if (const std::optional<int> exitCode = window.start({"/1:" + leftPath, "/2:" + rightPath}))
+        return *exitCode;
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+    return 0;
 }
 
 int align(const QString &leftPath, const QString &rightPath)
@@ -164,7 +223,7 @@ int align(const QString &leftPath, const QString &rightPath)
 
 int main(int argc, char **argv)
 {
-    // No application object: the comparison needs none, and the timing should not pay for one.
+    // No application object unless the window is shown: the comparison needs none.
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -172,7 +231,10 @@ int main(int argc, char **argv)
         return generate(args[2], args[3].toLongLong(), args[4], args[5]);
     if (args.size() == 4 && args[1] == "align")
         return align(args[2], args[3]);
-    std::fprintf(stderr, "usage: dvdiff_bench generate <changed|moved|reversed|chained> <lines> <left> <right>\n"
-                         "       dvdiff_bench align <left> <right>\n");
+    if (args.size() == 4 && args[1] == "window")
+        return window(argc, argv, args[2], args[3]);
+    std::fprintf(stderr, "usage: dvdiff_bench generate <changed|moved|reversed|shuffled|repeated|insert|delete|edit|"
+                         "identical|chained> <lines> <left> <right>\n"
+                         "       dvdiff_bench align|window <left> <right>\n");
     return 2;
 }

@@ -1,46 +1,48 @@
 #!/usr/bin/env bash
-# Line comparison benchmark: aligns generated text pairs and times GNU diff and
-# git diff --patience on the same files. Moderate sizes by default, --full adds 1,000,000 lines.
-# Prints: BENCH <name> ours=<s> <peer>=<s> ratio=<ours/peer> rss_mb=<peak MB>
+# Line comparison benchmark: DVDiff as a user starts it, off screen (start-up, progress
+# window, comparison, grids loaded and painted, exit), against GNU diff on generated text
+# pairs, each side a whole process, interleaved on a warm cache. The comparison's own peak
+# memory against the size of the two files goes to standard error.
+#   bench/diff/run.sh [--full]     (10,000 and 100,000 lines; --full adds 1,000,000)
+# Prints: BENCH diff_<kind>_<lines> ours=<s> gnu_diff=<s> ratio=<ours/peer> rss_mb=<peak MB>
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-build="${DV_BUILD_DIR:-$root/build}"
-bench="$build/bin/dvdiff_bench"
-if [ ! -x "$bench" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" --target dvdiff_bench >/dev/null
-fi
+source "$(dirname "$0")/../lib.sh"
+export QT_QPA_PLATFORM=offscreen
 
 sizes=(10000 100000)
 [ "${1:-}" = "--full" ] && sizes=(10000 100000 1000000)
+kinds=(changed moved reversed shuffled repeated insert delete edit identical chained)
 
-work="$(mktemp -d)"
+[ -x "$bench_bin/dvdiff_bench" ] && [ -x "$bench_bin/dvbench_time" ] || bench_ensure_built
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/dvdiff.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$work/runtime"
+left="$work/left.txt" right="$work/right.txt"
 
-seconds() {   # runs "$@" with output discarded, prints wall seconds
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
+# Both sides end with 1 when the files differ: a result, not a failure.
+ours() { measure sh -c '"$0" window "$1" "$2" 2>/dev/null; [ $? -le 1 ]' "$bench_bin/dvdiff_bench" "$left" "$right"; }
+gnu_diff() { measure sh -c 'diff -- "$1" "$2"; [ $? -le 1 ]' diff "$left" "$right"; }
 
-for kind in changed moved reversed chained; do
-    for n in "${sizes[@]}"; do
-        left="$work/left.txt" right="$work/right.txt"
-        "$bench" generate "$kind" "$n" "$left" "$right"
-        start=$(date +%s%N)
-        result=$("$bench" align "$left" "$right")
-        end=$(date +%s%N)
-        ours=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
-        rss=${result##*rss_mb=}
-        gnu=$(seconds diff "$left" "$right")
-        git=$(seconds git diff --no-index --patience "$left" "$right")
-        for peer in gnu_diff:$gnu git_patience:$git; do
-            name=${peer%%:*} t=${peer#*:}
-            ratio=$(awk -v a="$ours" -v b="$t" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-            echo "BENCH diff_${kind}_${n} ours=$ours $name=$t ratio=$ratio rss_mb=$rss"
-        done
+# What the comparison program takes on two empty files, so that the figure is the comparison's own.
+: >"$left"; : >"$right"
+base=$("$bench_bin/dvdiff_bench" align "$left" "$right")
+base=${base##*rss_mb=}
+ours >/dev/null
+echo "diff: two empty files: $(ours) (seconds, peak MB) for the program's start-up and exit" >&2
+
+for n in "${sizes[@]}"; do
+    for kind in "${kinds[@]}"; do
+        name="diff_${kind}_${n}"
+        "$bench_bin/dvdiff_bench" generate "$kind" "$n" "$left" "$right"
+        ours >/dev/null; gnu_diff >/dev/null
+        files=$(( $(stat -c %s "$left") + $(stat -c %s "$right") ))
+        engine=$("$bench_bin/dvdiff_bench" align "$left" "$right")
+        awk -v name="$name" -v bytes="$files" -v mb="${engine##*rss_mb=}" -v base="$base" 'BEGIN {
+            printf "diff: %s: files %.1f MB, comparison peak %.1f MB, %.1f MB above two empty files = %.2f x the files\n",
+                   name, bytes / 1048576, mb, mb - base, (mb - base) * 1048576 / bytes }' >&2
+        goal "$name" "ratio <= 1.0 against gnu_diff, comparison memory <= 3 x the two files"
+        versus "$name" gnu_diff ours gnu_diff
     done
 done
