@@ -12,7 +12,7 @@ const QString SupportSource = QStringLiteral("ZipSupport");
 
 DV::Error makeError(int code, const QString &text, const QString &detail)
 {
-    const QString description = detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
+    const QString description = detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail;
     return DV::Error(DV::ErrBase + uint32_t(code), SupportSource, description);
 }
 

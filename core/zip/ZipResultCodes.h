@@ -27,7 +27,7 @@ int zipCodeFor(int libzipError, int systemError, Stage stage);
 int unzipCodeFor(int libzipError, int systemError, Stage stage);
 
 // The error of a failed add or extraction: number ErrBase + code, source "ZipSupport".
-// detail, when given, follows the table text on a line of its own.
+// detail, when given, follows the table text after CR LF.
 DV::Error zipError(int code, const QString &detail = {});
 DV::Error unzipError(int code, const QString &detail = {});
 

@@ -124,6 +124,14 @@ TEST_P(ResultCodeTest, NumberSourceAndText)
     EXPECT_EQ(error.description(), QString::fromUtf8(c.text));
 }
 
+TEST(ZipResultCodes, DetailFollowsTheTableTextAfterCrLf)
+{
+    EXPECT_EQ(ZipResultCodes::zipError(18, QStringLiteral("/data/a.txt")).description(),
+              QStringLiteral("Could not open a specified file to read\r\n/data/a.txt"));
+    EXPECT_EQ(ZipResultCodes::unzipError(9, QStringLiteral("/data/none.zip")).description(),
+              QStringLiteral("File not found error\r\n/data/none.zip"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tables, ResultCodeTest,
     ::testing::Values(
@@ -369,7 +377,7 @@ TEST_P(HostileArchiveTest, IsRefusedBeforeAnythingIsWritten)
         FAIL() << "no error";
     } catch (const DV::Error &error) {
         EXPECT_EQ(error.number(), DV::ErrBase + 3);
-        EXPECT_TRUE(error.description().startsWith(QStringLiteral("Structure error in zip file\n")));
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("Structure error in zip file\r\n")));
     }
     EXPECT_TRUE(QDir(path(QStringLiteral("target/inner"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("target/evil"))));
