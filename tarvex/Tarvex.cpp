@@ -76,5 +76,5 @@ int32_t Tarvex::HiveFromName(const QString &hiveName)
         {QStringLiteral("HKPD"), DV::HivePerformanceData}, {QStringLiteral("HKCC"), DV::HiveCurrentConfig},
         {QStringLiteral("HKDD"), DV::HiveDynData},
     };
-    return hives.value(hiveName.trimmed().toUpper(), -1);
+    return hives.value(hiveName, -1);
 }

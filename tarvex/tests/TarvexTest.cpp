@@ -87,7 +87,8 @@ TEST_F(TarvexTest, HiveNames)
         {"HKLM", DV::HiveLocalMachine}, {"HKCU", DV::HiveCurrentUser}, {"HKUR", DV::HiveUsers},
         {"HKCR", DV::HiveClassesRoot},  {"HKPD", DV::HivePerformanceData},
         {"HKCC", DV::HiveCurrentConfig}, {"HKDD", DV::HiveDynData},    {"HKEY", -1},
-        {"", -1},                        {"HKU", -1},
+        {"", -1},                        {"HKU", -1},                 {"HKCU ", -1},
+        {" HKLM", -1},                   {"hkcu", -1},
     };
     for (const auto &[name, hive] : cases)
         EXPECT_EQ(m_tarvex->HiveFromName(QLatin1String(name)), hive) << name;
