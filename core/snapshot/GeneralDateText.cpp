@@ -18,8 +18,8 @@ void appendTwoDigits(QString &text, int value)
     text += QChar(u'0' + value % 10);
 }
 
-// Reads an unsigned decimal number of 1 to maxDigits digits at pos.
-std::optional<int> readNumber(QStringView text, qsizetype &pos, int maxDigits)
+// Reads an unsigned decimal number of minDigits to maxDigits digits at pos.
+std::optional<int> readNumber(QStringView text, qsizetype &pos, int minDigits, int maxDigits)
 {
     int value = 0;
     int digits = 0;
@@ -28,7 +28,7 @@ std::optional<int> readNumber(QStringView text, qsizetype &pos, int maxDigits)
         ++pos;
         ++digits;
     }
-    if (digits == 0)
+    if (digits < minDigits)
         return std::nullopt;
     return value;
 }
@@ -43,13 +43,13 @@ bool expect(QStringView text, qsizetype &pos, QChar c)
 
 std::optional<QTime> readTime(QStringView text, qsizetype &pos)
 {
-    const auto hour = readNumber(text, pos, 2);
+    const auto hour = readNumber(text, pos, 1, 2);
     if (!hour || !expect(text, pos, u':'))
         return std::nullopt;
-    const auto minute = readNumber(text, pos, 2);
+    const auto minute = readNumber(text, pos, 2, 2);
     if (!minute || !expect(text, pos, u':'))
         return std::nullopt;
-    const auto second = readNumber(text, pos, 2);
+    const auto second = readNumber(text, pos, 2, 2);
     if (!second || !expect(text, pos, u' ') || pos + 2 != text.size())
         return std::nullopt;
     const QStringView marker = text.mid(pos, 2);
@@ -126,13 +126,13 @@ QString GeneralDateText::format(int64_t secondsSinceEpoch)
 std::optional<int64_t> GeneralDateText::parse(QStringView text)
 {
     qsizetype pos = 0;
-    const auto month = readNumber(text, pos, 2);
+    const auto month = readNumber(text, pos, 1, 2);
     if (!month || !expect(text, pos, u'/'))
         return std::nullopt;
-    const auto day = readNumber(text, pos, 2);
+    const auto day = readNumber(text, pos, 1, 2);
     if (!day || !expect(text, pos, u'/'))
         return std::nullopt;
-    const auto year = readNumber(text, pos, 4);
+    const auto year = readNumber(text, pos, 4, 4);
     if (!year)
         return std::nullopt;
     const QDate date(*year, *month, *day);

@@ -10,7 +10,8 @@
 #include <utility>
 
 // The general date text of snapshot files, always in the English (United States) form:
-// "10/14/2002 3:45:12 PM", and the date alone for a time of exactly midnight. Times are
+// "10/14/2002 3:45:12 PM" (four-digit year, two-digit minutes and seconds), and the date
+// alone for a time of exactly midnight. Times are
 // local. The offset from UTC is looked up once per day and kept for the life of the object
 // (one save or load), since the C library reads the zone file on every conversion; a day on
 // which the offset changes is converted time by time.
