@@ -62,6 +62,7 @@ QVariant FInfo::Modified() const
 
 void FInfo::SetModified(const QVariant &value)
 {
+    m_derived &= ~ModifiedAmbiguous;
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime time = value.toDateTime();
         if (time.isValid() && time.timeSpec() == Qt::LocalTime && time.time().msec() == 0) {

@@ -68,6 +68,10 @@ public:
     const QString &keyNameRef() const { return m_keyName; }
     // The modification time in seconds since the epoch, when it is a local whole-second time.
     bool modifiedSeconds(int64_t &seconds) const;
+    // The modification time came from a wall-clock text that two moments an hour apart read
+    // (the repeated hour when the clocks go back); either matches it. Cleared by SetModified.
+    void setModifiedAmbiguous() { m_derived |= ModifiedAmbiguous; }
+    bool modifiedAmbiguous() const { return m_derived & ModifiedAmbiguous; }
     bool keyEquals(QStringView key) const;
     // True when Key is the text MakeKey builds from KeyPath and KeyName.
     bool keyFromPieces() const { return m_derived & DerivedKey; }
@@ -87,6 +91,7 @@ private:
         DerivedKey = 16,
         ModifiedAsSeconds = 32,
         PathHidden = 64,
+        ModifiedAmbiguous = 128,
     };
     struct Stored {
         QString fullPath;

@@ -66,6 +66,8 @@ DV::Ptr<FInfo> makeRecord(const QString &root, FInfo::Folder &folder, SnapshotFo
     record->SetExt(line.ext);
     record->SetExtType(line.extType);
     record->SetFullPath(makeFullPath(root, makeRelativeName(folder.relativePath, line.fileName)));
+    if (line.modifiedAmbiguous)
+        record->setModifiedAmbiguous();
     return record;
 }
 

@@ -65,20 +65,36 @@ std::optional<QTime> readTime(QStringView text, qsizetype &pos)
     return time;
 }
 
+int offsetAt(int64_t seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).offsetFromUtc();
+}
+
+// True when the local wall-clock time (seconds since the epoch as if it were UTC) is read by
+// two moments: the offsets a day before and a day after both give it back.
+bool isRepeatedWallClock(int64_t wallClock)
+{
+    const int before = offsetAt(wallClock - SecondsPerDay);
+    const int after = offsetAt(wallClock + SecondsPerDay);
+    return before != after && offsetAt(wallClock - before) == before && offsetAt(wallClock - after) == after;
+}
+
 } // namespace
 
-int64_t GeneralDateText::toSecondsSinceEpoch(const QDate &date, const QTime &time)
+GeneralDateText::Moment GeneralDateText::toMoment(const QDate &date, const QTime &time)
 {
     const qint64 day = date.toJulianDay();
     auto found = m_offsetOfLocalDay.constFind(day);
     if (found == m_offsetOfLocalDay.cend()) {
         const QDateTime first(date, QTime(0, 0));
         const QDateTime last(date, QTime(23, 59, 59));
-        if (!first.isValid() || !last.isValid() || first.offsetFromUtc() != last.offsetFromUtc())
-            return QDateTime(date, time).toSecsSinceEpoch();
+        if (!first.isValid() || !last.isValid() || first.offsetFromUtc() != last.offsetFromUtc()) {
+            const int64_t wallClock = (day - UnixEpochJulianDay) * SecondsPerDay + time.msecsSinceStartOfDay() / 1000;
+            return {QDateTime(date, time).toSecsSinceEpoch(), isRepeatedWallClock(wallClock)};
+        }
         found = m_offsetOfLocalDay.insert(day, first.offsetFromUtc());
     }
-    return (day - UnixEpochJulianDay) * SecondsPerDay + time.msecsSinceStartOfDay() / 1000 - *found;
+    return {(day - UnixEpochJulianDay) * SecondsPerDay + time.msecsSinceStartOfDay() / 1000 - *found, false};
 }
 
 std::pair<QDate, QTime> GeneralDateText::toLocal(int64_t seconds)
@@ -123,7 +139,7 @@ QString GeneralDateText::format(int64_t secondsSinceEpoch)
     return text;
 }
 
-std::optional<int64_t> GeneralDateText::parse(QStringView text)
+std::optional<GeneralDateText::Moment> GeneralDateText::parse(QStringView text)
 {
     qsizetype pos = 0;
     const auto month = readNumber(text, pos, 1, 2);
@@ -147,5 +163,5 @@ std::optional<int64_t> GeneralDateText::parse(QStringView text)
             return std::nullopt;
         time = *read;
     }
-    return toSecondsSinceEpoch(date, time);
+    return toMoment(date, time);
 }

@@ -19,12 +19,17 @@ class GeneralDateText {
 public:
     // The text of a moment given in seconds since the epoch.
     QString format(int64_t secondsSinceEpoch);
-    // The moment the text names, in seconds since the epoch; nothing when the text is not a
-    // valid date in that form.
-    std::optional<int64_t> parse(QStringView text);
+    struct Moment {
+        int64_t seconds = 0; // since the epoch
+        // The wall-clock time falls in the hour that repeats when the clocks go back, so an
+        // hour later or earlier reads the same.
+        bool ambiguous = false;
+    };
+    // The moment the text names; nothing when the text is not a valid date in that form.
+    std::optional<Moment> parse(QStringView text);
 
 private:
-    int64_t toSecondsSinceEpoch(const QDate &date, const QTime &time);
+    Moment toMoment(const QDate &date, const QTime &time);
     std::pair<QDate, QTime> toLocal(int64_t seconds);
 
     QHash<qint64, int> m_offsetOfLocalDay;

@@ -53,6 +53,7 @@ struct Record {
     QString extType;
     int64_t size = 0;
     int64_t modified = 0; // seconds since the epoch
+    bool modifiedAmbiguous = false; // the text is read by this moment and one an hour apart
     QString version;
     int32_t attrib = 0;
 };

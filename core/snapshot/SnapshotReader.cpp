@@ -139,12 +139,12 @@ Header SnapshotReader::readAppHeader(BoundedLineReader &reader)
     const std::optional<int16_t> major = toInt16(headerValue(reader, MajorTag));
     const std::optional<int16_t> minor = toInt16(headerValue(reader, MinorTag));
     const std::optional<QString> savedOn = headerValue(reader, SavedOnTag);
-    const std::optional<int64_t> savedOnDate = savedOn ? m_dates.parse(savedOn->trimmed()) : std::nullopt;
+    const std::optional<GeneralDateText::Moment> savedOnDate = savedOn ? m_dates.parse(savedOn->trimmed()) : std::nullopt;
     if (!major || !minor || !savedOnDate || !headerValue(reader, {}))
         throw incorrectFormat();
     header.major = *major;
     header.minor = *minor;
-    header.savedOn = *savedOnDate;
+    header.savedOn = savedOnDate->seconds;
     return header;
 }
 
@@ -204,10 +204,11 @@ Record SnapshotReader::parseRecord(const QString &line, qsizetype lineNumber)
     record.size = fields[4].trimmed().toLongLong(&ok);
     if (!ok || record.size < 0)
         throw recordError(lineNumber, QStringLiteral("the size '%1' is not a number of bytes.").arg(fields[4]));
-    const std::optional<int64_t> modified = m_dates.parse(fields[5].trimmed());
+    const std::optional<GeneralDateText::Moment> modified = m_dates.parse(fields[5].trimmed());
     if (!modified)
         throw recordError(lineNumber, QStringLiteral("the date '%1' is not a date.").arg(fields[5]));
-    record.modified = *modified;
+    record.modified = modified->seconds;
+    record.modifiedAmbiguous = modified->ambiguous;
     record.version = fields[6].toString();
     record.attrib = fields[7].trimmed().toInt(&ok);
     if (!ok)

@@ -1,6 +1,7 @@
 #include "DVComponents.h"
 #include "DVObject.h"
 #include "FullDisk.h"
+#include "IFileInfoCompares.h"
 #include "IFileInfos.h"
 #include "IsolatedFolders.h"
 #include "QtPrinters.h"
@@ -178,14 +179,34 @@ TEST_F(SnapshotTest, DateTextsAreEnglishWhateverTheLocaleAndMidnightIsTheDateAlo
     EXPECT_EQ(loaded->Item(QStringLiteral(" n.txt"))->Modified().toDateTime(), evening);
 }
 
+// Local time is New York's while it lives.
+class NewYorkTime {
+public:
+    NewYorkTime() : m_oldZone(qgetenv("TZ"))
+    {
+        qputenv("TZ", "America/New_York");
+        ::tzset();
+    }
+    ~NewYorkTime()
+    {
+        if (m_oldZone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_oldZone);
+        ::tzset();
+    }
+    static bool available() { return QFile::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")); }
+
+private:
+    QByteArray m_oldZone;
+};
+
 // Local times around a change of the offset from UTC keep their moment through a snapshot.
 TEST_F(SnapshotTest, DateTextsAcrossADaylightSavingChangeRoundTrip)
 {
-    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")))
+    if (!NewYorkTime::available())
         GTEST_SKIP() << "no zone information";
-    const QByteArray oldZone = qgetenv("TZ");
-    qputenv("TZ", "America/New_York");
-    ::tzset();
+    const NewYorkTime zone;
     struct Moment {
         const char *name;
         int64_t seconds;
@@ -209,11 +230,31 @@ TEST_F(SnapshotTest, DateTextsAcrossADaylightSavingChangeRoundTrip)
                   moments[i].seconds)
             << moments[i].name;
     }
-    if (oldZone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", oldZone);
-    ::tzset();
+}
+
+// 1:30 AM of 11/7/2021 comes twice, in daylight time and an hour later in standard time: the
+// snapshot's text cannot tell them apart, so either moment matches it.
+TEST_F(SnapshotTest, FilesChangedInTheRepeatedHourEqualTheirOwnSnapshot)
+{
+    if (!NewYorkTime::available())
+        GTEST_SKIP() << "no zone information";
+    const NewYorkTime zone;
+    writeFile(path(QStringLiteral("tree/daylight.txt")), "x", 1636263000);
+    writeFile(path(QStringLiteral("tree/standard.txt")), "x", 1636266600);
+    writeFile(path(QStringLiteral("tree/later.txt")), "x", 1636266600);
+    scanTree()->SaveSnapshot(path(QStringLiteral("z.snp")), false, 0);
+    writeFile(path(QStringLiteral("tree/later.txt")), "x", 1636266600 + 3600);
+
+    DV::Ptr<DV::IFileInfos> loaded = newInfos();
+    loaded->SetFileAttribs(QStringLiteral("ARHS"));
+    loaded->GetInfo(path(QStringLiteral("z.snp")));
+    const auto comparison = DV::Test::create<DV::IFileInfoCompares>(DV::ProgId_FInfoCompares);
+    comparison->Compare(loaded.get(), scanTree().get());
+    QStringList pairs;
+    for (comparison->MoveFirst(); !comparison->IsEOF(); comparison->MoveNext())
+        pairs << comparison->ItemViaIdx()->Key() + QLatin1Char('=') + QString::number(comparison->ItemViaIdx()->Different());
+    EXPECT_EQ(pairs, QStringList({QStringLiteral(" daylight.txt=0"), QStringLiteral(" later.txt=4"),
+                                  QStringLiteral(" standard.txt=0")}));
 }
 
 struct SelectionCase {
