@@ -45,7 +45,8 @@ IniEditorGrid::IniEditorGrid(DV::GridView *view, int columns, int rows, QObject 
                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     body->setTabKeyNavigation(true);
     body->installEventFilter(this);
-    body->viewport()->installEventFilter(this);
+    m_viewport = body->viewport();
+    m_viewport->installEventFilter(this);
     connect(m_view, &DV::GridView::buttonClicked, this,
             [this](int row, int column) { emit buttonClicked(row + 1, column + 1); });
     connect(m_view, &DV::GridView::currentCellChanged, this, [this](int row, int column) {
@@ -220,7 +221,8 @@ void IniEditorGrid::watchChoiceEditor(QWidget *editor)
 
 bool IniEditorGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->bodyView()->viewport()) {
+    // Events also come while the view is being destroyed: compare pointers, call nothing on it.
+    if (watched == m_viewport) {
         if (event->type() == QEvent::ChildPolished) {
             if (auto *editor = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
                 m_openEditor = editor;
@@ -230,7 +232,7 @@ bool IniEditorGrid::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab) {
-        const QTableView *body = m_view->bodyView();
+        const auto *body = static_cast<const QTableView *>(watched);
         int lastColumn = m_cells->columnCount() - 1;
         while (lastColumn > 0 && body->isColumnHidden(lastColumn))
             --lastColumn;

@@ -76,5 +76,6 @@ private:
 
     std::unique_ptr<Cells> m_cells;
     DV::GridView *m_view;
+    QObject *m_viewport = nullptr;
     QPointer<QWidget> m_openEditor;
 };
