@@ -62,7 +62,8 @@ ActionOrderDialog::ActionOrderDialog(QWidget *parent)
     connect(m_down, &QPushButton::clicked, this, &ActionOrderDialog::cmdDown);
     connect(m_ok, &QPushButton::clicked, this, &ActionOrderDialog::cmdOk);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_list, &QTreeWidget::itemClicked, this, [this] { SetButtonStates(); });
+    // Clicks and arrow keys alike.
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { SetButtonStates(); });
 }
 
 QVariant ActionOrderDialog::ActOrder() const

@@ -1,5 +1,6 @@
 #include "ActionOrderDialog.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -13,6 +14,7 @@ private slots:
     void movesKeepFormerNumbers_data();
     void movesKeepFormerNumbers();
     void cancelKeepsCanceled();
+    void arrowKeysMoveTheButtonStates();
 };
 
 void ActionOrderDialogTest::setupListsActions_data()
@@ -87,6 +89,22 @@ void ActionOrderDialogTest::cancelKeepsCanceled()
     dialog.cmdDown();
     dialog.CancelButton()->click();
     QVERIFY(dialog.Canceled());
+}
+
+void ActionOrderDialogTest::arrowKeysMoveTheButtonStates()
+{
+    ActionOrderDialog dialog;
+    QVERIFY(dialog.Setup(3, 1));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.List()->setFocus();
+    const std::pair<Qt::Key, std::pair<bool, bool>> steps[] = {
+        {Qt::Key_Down, {true, true}}, {Qt::Key_Down, {true, false}}, {Qt::Key_Home, {false, true}}};
+    for (const auto &[key, states] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(dialog.UpButton()->isEnabled(), states.first);
+        QCOMPARE(dialog.DownButton()->isEnabled(), states.second);
+    }
 }
 
 QTEST_MAIN(ActionOrderDialogTest)
