@@ -39,7 +39,9 @@ GridView::GridView(QWidget *parent)
     : QWidget(parent), m_headModel(new GridModel(this)), m_bodyModel(new GridModel(this)),
       m_delegate(new GridDelegate(this))
 {
-    m_head = makeTable(this, m_headModel, m_delegate);
+    // Each view its own delegate: a view warns of every editor of another view that its
+    // delegate reports.
+    m_head = makeTable(this, m_headModel, new GridDelegate(this));
     m_body = makeTable(this, m_bodyModel, m_delegate);
     m_head->setSelectionMode(QAbstractItemView::NoSelection);
     m_head->setFocusPolicy(Qt::NoFocus);
@@ -219,9 +221,14 @@ void GridView::selectRows(int first, int last)
 void GridView::setCurrentCell(int row, int column)
 {
     const QModelIndex index = m_bodyModel->index(row, column);
-    if (index.isValid())
-        m_body->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    else
+    if (index.isValid()) {
+        // Among cells the highlight goes with the active cell, as a click or an arrow key
+        // takes it; a row block stays selected while the active cell moves into it.
+        const bool cells = m_body->selectionMode() != QAbstractItemView::NoSelection
+            && m_body->selectionBehavior() == QAbstractItemView::SelectItems;
+        m_body->selectionModel()->setCurrentIndex(index, cells ? QItemSelectionModel::ClearAndSelect
+                                                               : QItemSelectionModel::NoUpdate);
+    } else
         m_body->selectionModel()->clearCurrentIndex();
 }
 

@@ -5,6 +5,7 @@
 #include "GridView.h"
 
 #include <QChildEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTableView>
@@ -197,8 +198,11 @@ void IniEditorGrid::refreshRows(int firstRow, int lastRow)
 
 void IniEditorGrid::commitEdit()
 {
-    if (!m_openEditor)
+    // A closed editor is hidden at once and deleted later: it has nothing left to commit.
+    if (!m_openEditor || m_openEditor->isHidden()) {
+        m_openEditor = nullptr;
         return;
+    }
     QWidget *editor = m_openEditor;
     m_openEditor = nullptr;
     QTableView *body = m_view->bodyView();
@@ -214,8 +218,11 @@ void IniEditorGrid::watchChoiceEditor(QWidget *editor)
         return;
     connect(combo, &QComboBox::activated, this, [this] { commitEdit(); });
     QTimer::singleShot(0, combo, [combo] {
-        if (combo->isVisible())
-            combo->showPopup();
+        if (!combo->isVisible())
+            return;
+        // The list is nine tenths as wide as its cell.
+        combo->view()->window()->setFixedWidth(combo->width() * 9 / 10);
+        combo->showPopup();
     });
 }
 

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTabBar>
 #include <QTest>
@@ -144,6 +146,9 @@ private slots:
     void smallWindowKeepsMinimumLayout();
     void openEditorsAreCommitted();
     void escapeOnTypeListKeepsTheAction();
+    void typeListIsNineTenthsOfTheColumn();
+    void onlyTheActiveCellIsHighlighted();
+    void saveAfterAClosedEditorCommitsNothingStale();
 
 private:
     // The user's own choice or typing in a value cell.
@@ -775,6 +780,73 @@ void IniEditorTest::escapeOnTypeListKeepsTheAction()
                              "Attributes = ARH", "DestinationPath = /data/dst", "AddMissingFolders = 0",
                              "OverrideIfNewer = 0"})
         QVERIFY2(saved.contains(QLatin1String(line) + QLatin1String("\r\n")), line);
+}
+
+void IniEditorTest::typeListIsNineTenthsOfTheColumn()
+{
+    editor().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor()));
+    QTableView *body = editor().Grid()->view()->bodyView();
+    clickValueCell(IniEditor::RowActionType);
+    QComboBox *combo = nullptr;
+    QTRY_VERIFY((combo = body->viewport()->findChild<QComboBox *>()) && combo->view()->isVisible());
+    const int column = body->columnWidth(IniEditor::ColValue - 1);
+    QVERIFY(column > 100);
+    QVERIFY(qAbs(combo->view()->window()->width() - column * 9 / 10) <= 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
+void IniEditorTest::onlyTheActiveCellIsHighlighted()
+{
+    const QString file = path(QStringLiteral("two.ini"));
+    writeText(file, kTwoActions);
+    editor().files.insert(int(IniEditor::FileDialog::OpenIni), file);
+    editor().mnuFileOpen();
+    editor().show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor()));
+    QTableView *body = editor().Grid()->view()->bodyView();
+    const auto onlyCurrentSelected = [body] {
+        const QModelIndexList selected = body->selectionModel()->selectedIndexes();
+        return selected.size() == 1 && selected.first() == body->currentIndex();
+    };
+
+    // Tab past the last cell goes on to the tabs and the grid's first value.
+    clickValueCell(10);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(onlyCurrentSelected());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(editor().Tabs()->hasFocus());
+    QCOMPARE(body->currentIndex().row(), IniEditor::RowErrLog - 1);
+    QVERIFY(onlyCurrentSelected());
+
+    // A click on another action's tab moves to its type.
+    clickValueCell(10);
+    QTabBar *tabs = editor().Tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(editor().CurAction(), 2);
+    QCOMPARE(body->currentIndex().row(), IniEditor::RowActionType - 1);
+    QVERIFY(onlyCurrentSelected());
+}
+
+void IniEditorTest::saveAfterAClosedEditorCommitsNothingStale()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("commitData|closeEditor")));
+    const QString file = path(QStringLiteral("typed.ini"));
+    editor().files.insert(int(IniEditor::FileDialog::SaveIni), file);
+    editor().show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor()));
+    QTableView *body = editor().Grid()->view()->bodyView();
+    clickValueCell(10);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("*.typed"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view closes its editor, whose deletion waits
+    QVERIFY(body->hasFocus());
+    // Save from the menu by its keys while the closed editor is not yet deleted.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+    QVERIFY(readText(file).contains(QStringLiteral("*.typed")));
 }
 
 QTEST_MAIN(IniEditorTest)
