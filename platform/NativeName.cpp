@@ -9,6 +9,7 @@ namespace DV::Platform {
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
+const QString WarningPrefix = QStringLiteral("Warning   : ");
 
 bool isEscape(char16_t c)
 {
@@ -157,6 +158,24 @@ QString decodeEscaping(QByteArrayView bytes)
     return QString(reinterpret_cast<const QChar *>(first), out - first);
 }
 
+// Each escaped byte as "\xE9"; TAB, CR and LF as well when lineBreaks is set.
+QString escapedText(QStringView name, bool lineBreaks)
+{
+    QString text;
+    text.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool byte = isEscape(c) && (i == 0 || !isHighSurrogate(name[i - 1].unicode()));
+        if (byte || (lineBreaks && (c == u'\t' || c == u'\r' || c == u'\n'))) {
+            const unsigned value = byte ? c - EscapeBase : c;
+            text += QStringLiteral("\\x") + QString::number(value, 16).toUpper().rightJustified(2, u'0');
+        } else {
+            text += QChar(c);
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 QString NativeName::decode(QByteArrayView bytes)
@@ -205,17 +224,24 @@ bool NativeName::fitsLine(QStringView name)
 
 QString NativeName::escaped(QStringView name)
 {
-    QString text;
-    text.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        const bool byte = isEscape(c) && (i == 0 || !isHighSurrogate(name[i - 1].unicode()));
-        if (byte || c == u'\t' || c == u'\r' || c == u'\n')
-            text += QStringLiteral("\\x") + QString::number(unsigned(byte ? c - EscapeBase : c), 16).toUpper().rightJustified(2, u'0');
-        else
-            text += QChar(c);
-    }
-    return text;
+    return escapedText(name, true);
+}
+
+QString NativeName::escapedBytes(QStringView text)
+{
+    return escapedText(text, false);
+}
+
+QString NativeName::leftOutWarning(QStringView what, QStringView name)
+{
+    const QString reason = isUtf8(name) ? QStringLiteral("the name holds a TAB or line break")
+                                        : QStringLiteral("the name is not UTF-8");
+    return WarningPrefix + QStringLiteral("Left out of %1, %2: %3").arg(what, reason, escaped(name));
+}
+
+bool NativeName::isWarning(QStringView line)
+{
+    return line.startsWith(WarningPrefix);
 }
 
 } // namespace DV::Platform

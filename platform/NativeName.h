@@ -21,6 +21,12 @@ public:
     static bool fitsLine(QStringView name);
     // The text for a person to read: each escaped byte, TAB, CR and LF as "\xE9".
     static QString escaped(QStringView name);
+    // The same for the escaped bytes only; line breaks stay.
+    static QString escapedBytes(QStringView text);
+    // The warning line for a name that a text (what: "the snapshot") cannot hold:
+    // "Warning   : Left out of the snapshot, the name is not UTF-8: caf\xE9.txt".
+    static QString leftOutWarning(QStringView what, QStringView name);
+    static bool isWarning(QStringView line);
 };
 
 } // namespace DV::Platform

@@ -164,7 +164,8 @@ void LaunchCommands::WriteFileList(bool fullPaths)
     const DV::Ptr<DV::IFileInfos> left = w.SideCollection(MainWindow::sLeft);
     if (left->Count() == 0)
         return;
-    FileListWriter::WriteFileList(*left, fullPaths, w.ListFile());
+    for (const QString &warning : FileListWriter::WriteFileList(*left, fullPaths, w.ListFile()))
+        w.AddGridMessageLine(warning);
 }
 
 void LaunchCommands::MakeSideFolder(int side)

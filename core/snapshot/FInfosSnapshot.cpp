@@ -76,9 +76,12 @@ DV::Ptr<FInfo> makeRecord(const QString &root, FInfo::Folder &folder, SnapshotFo
 void save(FInfos &infos, const QString &strPath, bool bZip, int16_t iFactor)
 {
     std::function<bool()> progress;
-    if (infos.hasCallBack())
+    std::function<void(const QString &)> warn;
+    if (infos.hasCallBack()) {
         progress = [&infos] { return infos.report(DV::MsgProgress); };
-    SnapshotWriter(infos, std::move(progress)).write(strPath, bZip, iFactor);
+        warn = [&infos](const QString &line) { infos.report(DV::MsgLog, line); };
+    }
+    SnapshotWriter(infos, std::move(progress), std::move(warn)).write(strPath, bZip, iFactor);
 }
 
 void readHeader(FInfos &infos)

@@ -4,31 +4,20 @@
 #include "DVError.h"
 #include "FInfos.h"
 #include "FileSystem.h"
+#include "NativeName.h"
 #include "SaveFile.h"
 #include "SnapshotFormat.h"
 #include "ZipArchive.h"
 
 #include <QDateTime>
-#include <QLoggingCategory>
 
 #include <memory>
 #include <optional>
-
-Q_LOGGING_CATEGORY(lcSnapshot, "dorvanel.snapshot")
 
 namespace {
 
 constexpr qsizetype FlushSize = 1 << 20;
 const QString SaveSource = QStringLiteral("SaveSnapshot");
-
-bool holdsLineBreakOrTab(const QString &text)
-{
-    for (QChar c : text) {
-        if (c == u'\t' || c == u'\r' || c == u'\n')
-            return true;
-    }
-    return false;
-}
 
 void appendLine(QByteArray &out, QLatin1StringView tag, const QString &value)
 {
@@ -45,8 +34,9 @@ void flush(DV::Platform::SaveFile &file, QByteArray &out)
 
 } // namespace
 
-SnapshotWriter::SnapshotWriter(const FInfos &records, std::function<bool()> progress)
-    : m_records(records), m_progress(std::move(progress))
+SnapshotWriter::SnapshotWriter(const FInfos &records, std::function<bool()> progress,
+                               std::function<void(const QString &)> warn)
+    : m_records(records), m_progress(std::move(progress)), m_warn(std::move(warn))
 {
 }
 
@@ -87,10 +77,11 @@ bool SnapshotWriter::appendRecord(QByteArray &out, const FInfo &record)
     const QString ext = record.Ext();
     const QString extType = record.ExtType();
     const QString version = record.Version();
-    if (holdsLineBreakOrTab(relativePath) || holdsLineBreakOrTab(fileName) || holdsLineBreakOrTab(ext)
-        || holdsLineBreakOrTab(extType) || holdsLineBreakOrTab(version)) {
-        qCWarning(lcSnapshot) << "Left out of the snapshot, the name holds a TAB or line break:"
-                              << record.RelativeName();
+    using DV::Platform::NativeName;
+    if (!NativeName::fitsLine(relativePath) || !NativeName::fitsLine(fileName) || !NativeName::fitsLine(ext)
+        || !NativeName::fitsLine(extType) || !NativeName::fitsLine(version)) {
+        if (m_warn)
+            m_warn(NativeName::leftOutWarning(u"the snapshot", record.RelativeName()));
         return false;
     }
     m_line.clear();
@@ -123,6 +114,9 @@ bool SnapshotWriter::writeFile(const QString &path, bool zip, int16_t level)
     for (const QString &value : {m_records.Root(), m_records.Filter(), m_records.FileAttribs()}) {
         if (value.contains(u'\r') || value.contains(u'\n'))
             throw DV::Error(DV::ErrBase, SaveSource, QStringLiteral("A line break cannot be saved in a snapshot: ") + value);
+        if (!DV::Platform::NativeName::isUtf8(value))
+            throw DV::Error(DV::ErrBase, SaveSource, QStringLiteral("A name that is not UTF-8 cannot be saved in a snapshot: ")
+                                                         + DV::Platform::NativeName::escaped(value));
     }
     std::optional<ZipArchive> archive;
     if (zip) {

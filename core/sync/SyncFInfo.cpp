@@ -7,6 +7,7 @@
 #include "FInfo.h"
 #include "FileSystem.h"
 #include "ITarvex.h"
+#include "NativeName.h"
 #include "TempFolders.h"
 #include "ZipArchive.h"
 
@@ -394,8 +395,12 @@ bool SyncFInfo::IsNewerVersion(const QString &source, const QString &target)
     }
 }
 
-void SyncFInfo::AddLogLine(const QString &line)
+void SyncFInfo::AddLogLine(const QString &text)
 {
+    // The log is text: a line naming a file no text line can hold becomes a warning.
+    const QString line = DV::Platform::NativeName::fitsLine(text)
+        ? text
+        : DV::Platform::NativeName::leftOutWarning(u"the log", text);
     m_logInfo.append(line);
     if (m_callBack)
         m_canceled = m_callBack->SendMsg(DV::MsgLog, line).toBool();

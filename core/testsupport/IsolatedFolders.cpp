@@ -1,5 +1,7 @@
 #include "IsolatedFolders.h"
 
+#include "TestFiles.h"
+
 #include <QFile>
 
 namespace DV::Test {
@@ -16,6 +18,7 @@ IsolatedFolders::IsolatedFolders()
 
 IsolatedFolders::~IsolatedFolders()
 {
+    removeTree(path());
     for (const auto &[name, value] : m_savedEnvironment) {
         if (value.isNull())
             qunsetenv(name);

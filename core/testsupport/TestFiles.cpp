@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "DVError.h"
+#include "FileSystem.h"
 #include "NativeName.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,16 @@ void setModifiedTime(const QString &path, int64_t modified)
 void setMode(const QString &path, mode_t mode)
 {
     ASSERT_EQ(::chmod(NativeName::encode(path).constData(), mode), 0) << path.toStdString();
+}
+
+void removeTree(const QString &path)
+{
+    try {
+        if (DV::Platform::FileSystem::folderExists(path))
+            DV::Platform::FileSystem::deleteFolder(path);
+    } catch (const DV::Error &) {
+        // what is left QTemporaryDir tries again
+    }
 }
 
 QByteArray readFile(const QString &path)

@@ -16,6 +16,10 @@ void writeFile(const QString &path, const QByteArray &content, int64_t modified)
 void setModifiedTime(const QString &path, int64_t modified);
 void setMode(const QString &path, mode_t mode);
 
+// Removes the folder and everything in it by their bytes, also names that are not UTF-8,
+// which QTemporaryDir cannot remove; a missing folder or a failure is passed over.
+void removeTree(const QString &path);
+
 // The file's content; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 // The permission bits; 0 when the file is missing.

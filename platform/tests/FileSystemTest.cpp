@@ -48,6 +48,8 @@ protected:
         return 0;
     }
 
+    void TearDown() override { DV::Test::removeTree(m_dir.path()); }
+
     QTemporaryDir m_dir;
 };
 

@@ -10,13 +10,16 @@
 #include "IniEmailHandoff.h"
 #include "IniRunHost.h"
 #include "IniRunLog.h"
+#include "NativeName.h"
 
 #include <QFileInfo>
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 using DV::Platform::FileSystem;
+using DV::Platform::NativeName;
 
 namespace {
 
@@ -135,6 +138,7 @@ void ActionIniRunner::ProcessINIInfo(const QString &iniPath, bool silent)
             const DV::Ptr<DV::IINIAction> action = document->ItemViaIdx();
             AddGridLine(QStringLiteral("Running Action %1  Type = %2").arg(n).arg(action->ActionType()));
             const QString result = ProcessAction(*action);
+            runLog << std::exchange(m_warnings, {});
             const QString text = result.isEmpty() ? QStringLiteral("Action %1 Complete").arg(n)
                                                   : QStringLiteral("Action %1 = %2").arg(n).arg(result);
             AddGridLine(text);
@@ -220,6 +224,11 @@ bool ActionIniRunner::ProcessINISnap(DV::IINIAction &action)
             throw runError(QStringLiteral("ProcessINISnap"), QStringLiteral("No matching info for Snapshot."));
         m_host.ShowProgressMessage(QStringLiteral("Saving Snapshot..."));
         side->SaveSnapshot(action.OutPutFileName(), ToBool(action.ZipFiles()), ToInt16(action.ZipFactor()));
+        for (side->MoveFirst(); !side->IsEOF(); side->MoveNext()) {
+            const DV::Ptr<DV::IFileInfo> record = side->ItemViaIdx();
+            if (!NativeName::fitsLine(record->RelativePath()) || !NativeName::fitsLine(record->FileName()))
+                m_warnings << NativeName::leftOutWarning(u"the snapshot", record->RelativeName());
+        }
     }
     return m_host.IsCanceled();
 }
@@ -240,6 +249,10 @@ bool ActionIniRunner::ProcessINISync(DV::IINIAction &action)
         job->SetBackup(ToBool(action.BackupChanges()));
         job->SetTargetRoot(action.DestinationPath());
         job->Sync(m_host.LeftSide().get());
+        for (const QString &line : job->LogInfo().toStringList()) {
+            if (NativeName::isWarning(line))
+                m_warnings << line;
+        }
     }
     return m_host.IsCanceled();
 }
@@ -249,7 +262,10 @@ bool ActionIniRunner::ProcessINIList(DV::IINIAction &action)
     PrepareIniSource(action);
     if (!m_host.IsCanceled()) {
         const bool fullPaths = ToBool(action.ListFullPath());
-        FileListWriter::WriteFileList(*m_host.LeftSide(), fullPaths, m_host.ListFile());
+        for (const QString &warning : FileListWriter::WriteFileList(*m_host.LeftSide(), fullPaths, m_host.ListFile())) {
+            AddGridLine(warning);
+            m_warnings << warning;
+        }
         const QString output = action.OutPutFileName();
         try {
             FileSystem::copyFile(m_host.ListFile(), output, true);

@@ -46,4 +46,5 @@ private:
 
     IniRunHost &m_host;
     bool m_menuRun = false;
+    QStringList m_warnings; // warning lines of the running action, for the run log
 };

@@ -2,15 +2,24 @@
 
 #include "IFileInfos.h"
 #include "LineFile.h"
+#include "NativeName.h"
 
-void FileListWriter::WriteFileList(DV::IFileInfos &side, bool fullPaths, const QString &listFile)
+QStringList FileListWriter::WriteFileList(DV::IFileInfos &side, bool fullPaths, const QString &listFile)
 {
+    using DV::Platform::NativeName;
+    QStringList warnings;
     LineFile file(listFile);
     if (side.Count() > 0) {
-        for (side.MoveFirst(); !side.IsEOF(); side.MoveNext())
-            file.writeLine(ListLine(*side.ItemViaIdx(), fullPaths));
+        for (side.MoveFirst(); !side.IsEOF(); side.MoveNext()) {
+            const QString line = ListLine(*side.ItemViaIdx(), fullPaths);
+            if (NativeName::fitsLine(line))
+                file.writeLine(line);
+            else
+                warnings << NativeName::leftOutWarning(u"the file list", line);
+        }
     }
     file.commit();
+    return warnings;
 }
 
 QString FileListWriter::ListLine(const DV::IFileInfo &record, bool fullPaths)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace DV {
 class IFileInfo;
@@ -12,8 +13,9 @@ class IFileInfos;
 class FileListWriter {
 public:
     // Rewrites the list file; a side without records gives an empty list, so no earlier list
-    // survives. Errors are raised unchanged.
-    static void WriteFileList(DV::IFileInfos &side, bool fullPaths, const QString &listFile);
+    // survives. A line that is not UTF-8 or holds a TAB or line break is left out; answers a
+    // warning line for each. Errors are raised unchanged.
+    static QStringList WriteFileList(DV::IFileInfos &side, bool fullPaths, const QString &listFile);
 
     static QString ListLine(const DV::IFileInfo &record, bool fullPaths);
 };

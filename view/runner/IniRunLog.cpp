@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "IniRunHost.h"
 #include "LineFile.h"
+#include "NativeName.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -47,8 +48,9 @@ QStringList IniRunLog::FileLines(const QString &version, const QStringList &runL
         QStringLiteral("INI File=") + displayedIniPath(iniPath),
         QString(),
     };
+    // A line naming a file by bytes that are not UTF-8 shows them escaped.
     for (qsizetype i = 1; i < runLog.size(); ++i)
-        lines.append(runLog[i].split(lineBreak));
+        lines.append(DV::Platform::NativeName::escapedBytes(runLog[i]).split(lineBreak));
     return lines;
 }
 

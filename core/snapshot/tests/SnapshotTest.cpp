@@ -4,6 +4,7 @@
 #include "IFileInfoCompares.h"
 #include "IFileInfos.h"
 #include "IsolatedFolders.h"
+#include "NativeName.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "TestObjects.h"
@@ -115,6 +116,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content.toUtf8());
     }
+
+    void TearDown() override { DV::Test::removeTree(m_dir.path()); }
 
     QTemporaryDir m_dir;
 };
@@ -635,6 +638,68 @@ TEST_F(SnapshotTest, NameWithTabOrLineBreakIsLeftOutAndTheFileStillLoads)
     DV::Ptr<DV::IFileInfos> loaded = newInfos();
     loaded->GetInfo(path(QStringLiteral("t.snp")));
     EXPECT_EQ(keysOf(*loaded), QStringList(QStringLiteral(" good.txt")));
+}
+
+// Keeps the log lines it is sent.
+class LogLines : public DV::Object<DV::ICallBack> {
+public:
+    QVariant SendMsg(int32_t kind, const QVariant &data) override
+    {
+        if (kind == DV::MsgLog)
+            lines << data.toString();
+        return QVariant();
+    }
+    QStringList lines;
+};
+
+TEST_F(SnapshotTest, NameNoLineCanHoldIsLeftOutOfLinesAndZipWithAWarningNamingItsBytes)
+{
+    using DV::Platform::NativeName;
+    writeFile(path(QStringLiteral("tree/good.txt")), "g");
+    writeFile(path(QStringLiteral("tree/tab\there.txt")), "t");
+    writeFile(path(QStringLiteral("tree/line\nbreak.txt")), "l");
+    writeFile(path(QStringLiteral("tree/") + NativeName::decode("caf\xE9.txt")), "one");
+    writeFile(path(QStringLiteral("tree/") + NativeName::decode("dir\xFF" "bad/in.txt")), "inside");
+    DV::Ptr<DV::IFileInfos> scanned = scanTree();
+    ASSERT_EQ(scanned->Count(), 5);
+    auto log = DV::make<LogLines>();
+    scanned->SetObjRef(log.get());
+    scanned->SaveSnapshot(path(QStringLiteral("t.snp")), true, 6);
+    scanned->ReleaseObjRef();
+
+    QStringList warnings = log->lines;
+    warnings.sort();
+    EXPECT_EQ(warnings,
+              QStringList({QStringLiteral("Warning   : Left out of the snapshot, the name holds a TAB or line break: "
+                                          "line\\x0Abreak.txt"),
+                           QStringLiteral("Warning   : Left out of the snapshot, the name holds a TAB or line break: "
+                                          "tab\\x09here.txt"),
+                           QStringLiteral("Warning   : Left out of the snapshot, the name is not UTF-8: "
+                                          "../dir\\xFFbad/in.txt"),
+                           QStringLiteral("Warning   : Left out of the snapshot, the name is not UTF-8: caf\\xE9.txt")}));
+    DV::Ptr<DV::IFileInfos> loaded = newInfos();
+    loaded->SetIncludeSub(true);
+    loaded->GetInfo(path(QStringLiteral("t.snp")));
+    EXPECT_EQ(keysOf(*loaded), QStringList(QStringLiteral(" good.txt")));
+    EXPECT_EQ(zipEntries(path(QStringLiteral("t.zip"))), QStringList(path(QStringLiteral("tree/good.txt")).mid(1)));
+}
+
+TEST_F(SnapshotTest, RootThatIsNotUtf8IsRefusedAndKeepsTheOldSnapshot)
+{
+    const QString root = path(DV::Platform::NativeName::decode("caf\xE9"));
+    writeFile(root + QStringLiteral("/a.txt"), "a");
+    writeFile(path(QStringLiteral("n.snp")), "old");
+    DV::Ptr<DV::IFileInfos> infos = newInfos();
+    infos->GetInfo(root);
+    try {
+        infos->SaveSnapshot(path(QStringLiteral("n.snp")), false, 0);
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("Unable to save snp File.\r\nA name that is not UTF-8 cannot be saved in a snapshot: ")
+                      + path(QStringLiteral("caf\\xE9")));
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("n.snp"))), "old");
 }
 
 TEST_F(SnapshotTest, RootWithALineBreakIsRefusedAndKeepsTheOldSnapshot)

@@ -116,6 +116,8 @@ public:
         return m_job->LogInfo().toStringList();
     }
 
+    void TearDown() override { DV::Test::removeTree(m_dir.path()); }
+
     QTemporaryDir m_dir;
     DV::Ptr<DV::ISyncInfo> m_job;
 };
@@ -308,7 +310,16 @@ TEST_F(SyncTest, NamesThatAreNotUtf8AreCopiedAndBackedUpUnderTheirOwnBytes)
         writeFile(src(NativeName::decode(name)), content);
     writeFile(dst(NativeName::decode("caf\xE9.txt")), "old one", T - 60);
     writeFile(dst(NativeName::decode("\xEF\xBF\xBD\xEF\xBF\xBD.txt")), "old replacement", T - 60);
-    sync({true, true, false, true});
+    QStringList log = sync({true, true, false, true});
+    log.sort();
+    const QString warning = QStringLiteral("Warning   : Left out of the log, the name is not UTF-8: ");
+    EXPECT_EQ(log, QStringList({QStringLiteral("Backing Up: ") + dst(QStringLiteral(u"DVBackup/\uFFFD\uFFFD.txt")),
+                                QStringLiteral("Replacing : ") + dst(QStringLiteral(u"\uFFFD\uFFFD.txt")),
+                                warning + QStringLiteral("Adding    : ") + dst(QStringLiteral("\\xFF\\xFE.txt")),
+                                warning + QStringLiteral("Adding    : ") + dst(QStringLiteral("caf\\xE8.txt")),
+                                warning + QStringLiteral("Adding    : ") + dst(QStringLiteral("dir\\xFFbad/in.txt")),
+                                warning + QStringLiteral("Backing Up: ") + dst(QStringLiteral("DVBackup/caf\\xE9.txt")),
+                                warning + QStringLiteral("Replacing : ") + dst(QStringLiteral("caf\\xE9.txt"))}));
     for (const auto &[name, content] : files)
         EXPECT_EQ(readFile(dst(NativeName::decode(name))), content) << name.toStdString();
     EXPECT_EQ(readFile(dst(QStringLiteral("DVBackup/") + NativeName::decode("caf\xE9.txt"))), "old one");

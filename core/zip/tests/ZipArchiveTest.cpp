@@ -66,6 +66,8 @@ protected:
         return zipPath;
     }
 
+    void TearDown() override { DV::Test::removeTree(m_dir.path()); }
+
     QTemporaryDir m_dir;
 };
 

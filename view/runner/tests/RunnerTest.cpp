@@ -5,18 +5,22 @@
 #include "DVComponents.h"
 #include "DVObject.h"
 #include "FileListWriter.h"
+#include "FileSystem.h"
 #include "FullDisk.h"
 #include "IINIActions.h"
 #include "ITarvex.h"
 #include "IniEmailHandoff.h"
 #include "IniRunHost.h"
 #include "IniRunLog.h"
+#include "NativeName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -32,6 +36,19 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// Writes a file whose path is given by its bytes.
+void writeNative(const QByteArray &path, const QByteArray &content)
+{
+    QDir().mkpath(DV::Platform::NativeName::decode(path.left(path.lastIndexOf('/'))));
+    std::ofstream(path.constData(), std::ios::binary) << content.toStdString();
+}
+
+QByteArray readNative(const QByteArray &path)
+{
+    std::ifstream in(path.constData(), std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 class FakeHost;
@@ -139,6 +156,15 @@ protected:
 
     QStringList logLines() const { return QString::fromUtf8(readFile(path("run.log"))).split("\r\n"); }
 
+    // Names that are not UTF-8 are beyond QTemporaryDir.
+    void TearDown() override
+    {
+        try {
+            DV::Platform::FileSystem::deleteFolder(m_dir.path());
+        } catch (const DV::Error &) {
+        }
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<FakeHost> host;
 };
@@ -214,6 +240,54 @@ TEST_F(RunnerTest, LogFileLayout)
                                          "10/14/2002 3:45:12 PM\r\n\r\nINI File=" + path("job.ini").toUtf8()
                                              + "\r\n\r\nLoading Action Information from INI\r\ntwo\r\nlines\r\n");
     EXPECT_TRUE(host->viewed.isEmpty());
+}
+
+TEST_F(RunnerTest, LogLinesShowBytesThatAreNotUtf8Escaped)
+{
+    QStringList runLog{path("run.log"), "Permission denied\r\n" + DV::Platform::NativeName::decode("/t/caf\xE9.txt")};
+    IniRunLog::WriteIniLog(*host, runLog, path("job.ini"), false);
+    EXPECT_EQ(logLines().mid(6, 2), (QStringList{"Permission denied", "/t/caf\\xE9.txt"}));
+}
+
+TEST_F(RunnerTest, NamesNoTextLineCanHoldAreLeftOutOfTheProductsWithWarningsInTheRunLog)
+{
+    const QByteArray source = QFile::encodeName(path("odd"));
+    writeNative(source + "/good.txt", "g");
+    writeNative(source + "/caf\xE9.txt", "one");
+    writeNative(source + "/tab\there.txt", "t");
+    const QString ini = writeIni(
+        QStringLiteral("[Action1]\r\nActionType = Snap\r\nSourcePath = %1\r\nOutputFileName = %2\r\n\r\n"
+                       "[Action2]\r\nActionType = List\r\nSourcePath = %1\r\nOutputFileName = %3\r\nFullPath = 0\r\n\r\n"
+                       "[Action3]\r\nActionType = Sync\r\nSourcePath = %1\r\nDestinationPath = %4\r\n"
+                       "AddMissingFiles = 1\r\n")
+            .arg(path("odd"), path("odd.snp"), path("list.txt"), path("dest")));
+    ActionIniRunner runner(*host);
+    runner.SetMenuRun(true);
+    runner.ProcessINIInfo(ini, true);
+    EXPECT_EQ(host->exitCode, 0);
+    EXPECT_EQ(readFile(path("list.txt")), "good.txt\r\n");
+    EXPECT_EQ(readNative(QFile::encodeName(path("dest")) + "/caf\xE9.txt"), "one");
+    EXPECT_EQ(readNative(QFile::encodeName(path("dest")) + "/tab\there.txt"), "t");
+
+    const QString notUtf8 = QStringLiteral("the name is not UTF-8: ");
+    const QString tab = QStringLiteral("the name holds a TAB or line break: ");
+    const QString listWarnings[] = {"Warning   : Left out of the file list, " + notUtf8 + "caf\\xE9.txt",
+                                    "Warning   : Left out of the file list, " + tab + "tab\\x09here.txt"};
+    QStringList shown;
+    for (const QString &line : logLines()) {
+        if (line.startsWith("Warning") || line.startsWith("Action "))
+            shown << line;
+    }
+    EXPECT_EQ(shown, (QStringList{"Warning   : Left out of the snapshot, " + notUtf8 + "caf\\xE9.txt",
+                                  "Warning   : Left out of the snapshot, " + tab + "tab\\x09here.txt",
+                                  "Action 1 Complete", listWarnings[0], listWarnings[1], "Action 2 Complete",
+                                  "Warning   : Left out of the log, " + notUtf8 + "Adding    : " + path("dest")
+                                      + "/caf\\xE9.txt",
+                                  "Warning   : Left out of the log, " + tab + "Adding    : " + path("dest")
+                                      + "/tab\\x09here.txt",
+                                  "Action 3 Complete", "Action INI Completed Successfully - ExitCode is 0"}));
+    EXPECT_TRUE(host->gridLines.contains(listWarnings[0]));
+    EXPECT_TRUE(host->gridLines.contains(listWarnings[1]));
 }
 
 TEST_F(RunnerTest, UnusableLogPathFallsBackToTheTemporaryFolder)
