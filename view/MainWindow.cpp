@@ -41,12 +41,15 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+
+#include <optional>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <limits>
+#include <optional>
 
 using DV::Platform::FileSystem;
 
@@ -396,7 +399,13 @@ bool MainWindow::Startup(const QStringList &arguments)
         SetToolbarImages();
         SetCaptions();
         SetGoButtonPicture(false);
-        m_sListFile = GetScratchDir() + QStringLiteral("/fList.tmp");
+        // An unattended run still writes its run log when the temporary folder is refused.
+        std::optional<DV::Error> scratchRefused;
+        try {
+            m_sListFile = GetScratchDir() + QStringLiteral("/fList.tmp");
+        } catch (const DV::Error &e) {
+            scratchRefused = e;
+        }
         ApplySettings();
         SetDiffColors();
         m_grid->InitResultGrid(*m_settings);
@@ -406,6 +415,8 @@ bool MainWindow::Startup(const QStringList &arguments)
         const StartupPlan plan = CommandLine::ParseCommandLine(arguments, PathText(sLeft), PathText(sRight));
         if (!plan.iniPath.isEmpty())
             m_pendingExitCode = IniRunner::runIniUnattended(*this, plan.iniPath);
+        else if (scratchRefused)
+            throw *scratchRefused;
         if (plan.closeAtOnce)
             return false;
         ApplyStartupPlan(plan);
@@ -538,9 +549,15 @@ void MainWindow::RemoveTemporaryFiles()
             FileSystem::deleteFile(m_sListFile);
     } catch (const DV::Error &) {
     }
-    const QString scratch = GetScratchDir();
-    for (const QString &folder : {scratch + QStringLiteral("/R"), scratch + QStringLiteral("/L"),
-                                  DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/dvzp")}) {
+    QStringList folders;
+    try {
+        const QString scratch = GetScratchDir();
+        folders = {scratch + QStringLiteral("/R"), scratch + QStringLiteral("/L"),
+                   DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/dvzp")};
+    } catch (const DV::Error &) {
+        return; // the temporary folders are refused: none of ours was made there
+    }
+    for (const QString &folder : std::as_const(folders)) {
         try {
             if (FileSystem::folderExists(folder))
                 FileSystem::deleteFolder(folder);

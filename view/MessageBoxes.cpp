@@ -12,13 +12,15 @@ MessageBoxes::Observer &observer()
     return instance;
 }
 
+bool unattendedRun = false;
+
 bool show(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent,
           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     if (observer())
         return observer()(icon, title, text);
-    if (!MessageBoxes::hasScreen()) {
+    if (unattendedRun || !MessageBoxes::hasScreen()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
         return false;
     }
@@ -59,6 +61,11 @@ bool MessageBoxes::hasScreen()
 {
     return qApp && QGuiApplication::platformName() != QLatin1String("offscreen")
         && QGuiApplication::platformName() != QLatin1String("minimal");
+}
+
+void MessageBoxes::setUnattended(bool unattended)
+{
+    unattendedRun = unattended;
 }
 
 void MessageBoxes::setObserver(Observer observer_)

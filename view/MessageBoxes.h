@@ -8,7 +8,8 @@
 class QWidget;
 
 // Message boxes of the program. Without a screen (the offscreen platform of unattended
-// runs and tests) nobody could answer a box, so the text goes to standard error instead.
+// runs and tests) or during an unattended run nobody could answer a box, so the text goes
+// to standard error instead and a question takes its default answer, No.
 class MessageBoxes {
 public:
     static void critical(const QString &title, const QString &text, QWidget *parent = nullptr);
@@ -20,6 +21,8 @@ public:
     static bool question(const QString &title, const QString &text, QWidget *parent = nullptr,
                          bool defaultNo = false);
     static bool hasScreen();
+    // An unattended run shows no box, display or not.
+    static void setUnattended(bool unattended);
 
     // Receives every box in place of the screen (tests); its result answers a question.
     using Observer = std::function<bool(QMessageBox::Icon icon, const QString &title, const QString &text)>;

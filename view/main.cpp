@@ -1,13 +1,16 @@
+#include "CommandLine.h"
+#include "DisplayChoice.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
-    // An unattended run needs no display: without one, draw off screen.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An unattended run needs no display: without one that opens, draw off screen.
+    DV::Platform::DisplayChoice::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dvview"));
     QApplication::setDesktopFileName(QStringLiteral("dorvanel-dvview"));
@@ -15,6 +18,16 @@ int main(int argc, char *argv[])
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    const bool actionIniRun = !CommandLine::ParseCommandLine(arguments).iniPath.isEmpty();
+    const QString noScreen = DV::Platform::DisplayChoice::started(QGuiApplication::platformName());
+    if (!noScreen.isEmpty() && !actionIniRun) {
+        std::fprintf(stderr, "dvview: %s; without a display only an action INI file can be run (dvview job.ini)\n",
+                     qPrintable(noScreen));
+        return 2;
+    }
+    // Nobody may be there to answer a box during an unattended run, display or not.
+    MessageBoxes::setUnattended(actionIniRun);
+
     MainWindow window;
     if (!window.Startup(arguments)) {
         window.Shutdown();

@@ -278,7 +278,7 @@ bool IniActs::read(const QString &strName, bool expand, const QString &source)
         if (!info.isFile() || info.fileName().startsWith(QLatin1Char('.')))
             throw DV::Error(DV::ErrBase, source, strName + QLatin1String(" does not exist."));
         if (expand)
-            m_expander.setSpecialFolders(CoreHelpers::GetSpecialFolders());
+            m_expander.setSpecialFolders(&CoreHelpers::GetSpecialFolders);
         const IniFile ini(strName);
         loadTopInfo(ini, expand);
         for (int number = 1; number <= MaxActionSections; ++number) {

@@ -5,6 +5,8 @@
 #include "DVError.h"
 #include "ITarvex.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr qsizetype HivePrefixLength = 4;
@@ -81,11 +83,21 @@ QString IniValueExpander::registryValue(const QString &reference)
     }
 }
 
+const QStringList &IniValueExpander::specialFolders() const
+{
+    if (!m_specialFolders)
+        m_specialFolders = m_folderSource ? m_folderSource() : QStringList();
+    return *m_specialFolders;
+}
+
 QString IniValueExpander::replaceVariables(QString value) const
 {
-    value.replace(QLatin1String("%WIN%"), m_specialFolders.value(0));
-    value.replace(QLatin1String("%SYS%"), m_specialFolders.value(1));
-    value.replace(QLatin1String("%TMP%"), m_specialFolders.value(2));
+    static const QRegularExpression folderVariable(QStringLiteral("%(WIN|SYS|TMP)%"));
+    if (value.contains(folderVariable)) {
+        value.replace(QLatin1String("%WIN%"), specialFolders().value(0));
+        value.replace(QLatin1String("%SYS%"), specialFolders().value(1));
+        value.replace(QLatin1String("%TMP%"), specialFolders().value(2));
+    }
     if (value.contains(QLatin1String("%DATE%"))) {
         const QDate today = m_today();
         value.replace(QLatin1String("%DATE%"),

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Expands the values of an action INI file: a registry reference ("HKCU|key path|value
 // name") becomes the registry value, then %WIN%, %SYS%, %TMP%, %DATE% and %DATE2% are
@@ -14,8 +15,15 @@ class IniValueExpander {
 public:
     using DateSource = std::function<QDate()>;
 
-    // The Windows, System and temporary folder paths, in this order.
-    void setSpecialFolders(const QStringList &folders) { m_specialFolders = folders; }
+    // Gives the Windows, System and temporary folder paths, in this order. Asked once, when
+    // a value first names one of them, so that a refused temporary folder fails only the
+    // values that use it.
+    using FolderSource = std::function<QStringList()>;
+    void setSpecialFolders(FolderSource folders)
+    {
+        m_folderSource = std::move(folders);
+        m_specialFolders.reset();
+    }
     void setDateSource(DateSource today) { m_today = std::move(today); }
 
     // With an action, a failure is added to its messages and gives an empty text;
@@ -26,7 +34,9 @@ private:
     static bool isRegistryReference(QString &value);
     static QString registryValue(const QString &reference);
     QString replaceVariables(QString value) const;
+    const QStringList &specialFolders() const;
 
-    QStringList m_specialFolders;
+    FolderSource m_folderSource;
+    mutable std::optional<QStringList> m_specialFolders;
     DateSource m_today = [] { return QDate::currentDate(); };
 };

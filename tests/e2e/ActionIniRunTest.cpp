@@ -118,6 +118,8 @@ TEST_F(ActionIniRunTest, MissingActionFileEndsWithExitCodeTwo)
 {
     const Run run = runDvview(path("nothere.ini"));
     EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errorOutput, "dvview: Action INI file not found: " + path("nothere.ini").toUtf8() + " (run log "
+                                   + userTemp().toUtf8() + "/IniErr.log)\n");
     const QStringList lines = logLines(userTemp() + "/IniErr.log");
     ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[4], "INI File=" + path("nothere.ini"));
@@ -248,7 +250,7 @@ TEST_F(ActionIniRunTest, UnusableErrLogFallsBackToTheTemporaryFolder)
                                  {section({{"ActionType", "Comp"}, {"SourcePath", path("src")},
                                            {"CompToPath", path("dest")}, {"OutputFileName", ""}})});
     EXPECT_EQ(runDvview(ini).exitCode, 0);
-    const QStringList lines = logLines(userTemp() + "/INIErr.log");
+    const QStringList lines = logLines(userTemp() + "/IniErr.log");
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines.mid(lines.size() - 6),
               (QStringList{"", separator, "Action INI Completed Successfully - ExitCode is 0", "", QString(61, '*'),

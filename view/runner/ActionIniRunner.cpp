@@ -105,7 +105,13 @@ void ActionIniRunner::ProcessINIInfo(const QString &iniPath, bool silent)
     bool canceled = false;
 
     try {
-        runLog[0] = m_host.TempFolder() + QLatin1Char('/') + IniRunLog::DefaultName;
+        // A refused temporary folder fails the run, but only after the file has named its log.
+        std::optional<QString> tempRefused;
+        try {
+            runLog[0] = m_host.TempFolder() + QLatin1Char('/') + IniRunLog::DefaultName;
+        } catch (const DV::Error &error) {
+            tempRefused = describe(error);
+        }
         if (FileSystem::fileExists(iniPath)) {
             path = QFileInfo(iniPath).absoluteFilePath();
             AddGridLine(QStringLiteral("Run Action INI"));
@@ -131,6 +137,10 @@ void ActionIniRunner::ProcessINIInfo(const QString &iniPath, bool silent)
             runLog << document->ErrInfo().toStringList();
             throw runError(QStringLiteral("ProcessINIInfo"),
                            QStringLiteral("The action INI file could not be loaded: ") + path);
+        }
+        if (tempRefused) {
+            pending = *tempRefused;
+            throw runError(QStringLiteral("ProcessINIInfo"), *tempRefused);
         }
 
         int n = 1;
@@ -177,6 +187,9 @@ void ActionIniRunner::ProcessINIInfo(const QString &iniPath, bool silent)
     runLog[0] = IniRunLog::WriteIniLog(m_host, runLog, path, m_host.PendingExitCode() > 0 && show);
     if (document && !document->EmailFiles().trimmed().isEmpty())
         IniEmailHandoff::EmailIniResults(*document, runLog[0], m_host.EmailHelperProgram());
+    if (silent && failure)
+        m_host.ReportUnattended(*failure + (runLog[0].isEmpty() ? QStringLiteral(" (no run log could be written)")
+                                                                : QStringLiteral(" (run log ") + runLog[0] + u')'));
     if (m_menuRun)
         m_host.SetPendingExitCode(0);
     if (!silent) {

@@ -40,6 +40,8 @@ public:
     virtual bool ViewIniLogOnComplete() const = 0;
     virtual void ViewInTextViewer(const QString &path) = 0;
     virtual void ShowFailure(const QString &description) = 0;
+    // Tells whoever started an unattended run why it failed (standard error).
+    virtual void ReportUnattended(const QString &text) = 0;
 
     virtual int PendingExitCode() const = 0;
     virtual void SetPendingExitCode(int code) = 0;

@@ -62,7 +62,7 @@ QString IniRunLog::WriteIniLog(IniRunHost &host, QStringList &runLog, const QStr
     QString path = runLog.first();
     if (!tryWrite(path, FileLines(host.AppVersion(), runLog, iniPath, now))) {
         try {
-            path = host.TempFolder() + QLatin1Char('/') + FallbackName;
+            path = host.TempFolder() + QLatin1Char('/') + DefaultName;
         } catch (const DV::Error &) {
             return {};
         }

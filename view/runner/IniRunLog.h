@@ -8,11 +8,11 @@ class IniRunHost;
 // The run log of an action-INI run: element 0 the path of the log file, then the log lines.
 class IniRunLog {
 public:
+    // The default log, and the fallback when the ErrLog path cannot be written.
     static inline const QString DefaultName = QStringLiteral("IniErr.log");
-    static inline const QString FallbackName = QStringLiteral("INIErr.log");
 
     // Writes the log file (header, INI path, lines). When its path cannot be written, the
-    // log goes to "INIErr.log" in the temporary folder and gains three lines naming the
+    // log goes to "IniErr.log" in the temporary folder and gains three lines naming the
     // unusable path. Shows the file when the setting asks for it or show is true. Gives the
     // path written, or the empty text when no file could be written.
     static QString WriteIniLog(IniRunHost &host, QStringList &runLog, const QString &iniPath, bool show,

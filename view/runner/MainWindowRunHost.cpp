@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 DV::Ptr<DV::IFileInfos> MainWindowRunHost::LeftSide() const
 {
     return w.SideCollection(MainWindow::sLeft);
@@ -92,6 +94,11 @@ void MainWindowRunHost::ViewInTextViewer(const QString &path)
 void MainWindowRunHost::ShowFailure(const QString &description)
 {
     MessageBoxes::critical(MainWindow::AppTitle, description, &w);
+}
+
+void MainWindowRunHost::ReportUnattended(const QString &text)
+{
+    std::fprintf(stderr, "dvview: %s\n", qPrintable(text));
 }
 
 int MainWindowRunHost::PendingExitCode() const

@@ -26,6 +26,7 @@ public:
     bool ViewIniLogOnComplete() const override;
     void ViewInTextViewer(const QString &path) override;
     void ShowFailure(const QString &description) override;
+    void ReportUnattended(const QString &text) override;
     int PendingExitCode() const override;
     void SetPendingExitCode(int code) override;
 

@@ -114,10 +114,10 @@ void CommandLineTest::program_data()
         + QStringLiteral("\\InprocServer32]\n@=\"") + QCoreApplication::applicationDirPath()
         + QStringLiteral("/libtarvex.so\"\n");
 
-    QTest::newRow("no usable word closes at once") << QStringList{"@/none"} << QString() << 0 << true << false;
+    QTest::newRow("no usable word without a display") << QStringList{"@/none"} << QString() << 2 << false << false;
     QTest::newRow("missing action INI file") << QStringList{"@/run.ini"} << QString() << 2 << true << true;
     QTest::newRow("half-readable settings stay as stored")
-        << QStringList{"@/none"} << settings + QStringLiteral("\"History Count\"=\"3\"\n\"IncludeSubfolders\"=\"abc\"\n")
+        << QStringList{"@/run.ini"} << settings + QStringLiteral("\"History Count\"=\"3\"\n\"IncludeSubfolders\"=\"abc\"\n")
         << 1 << false << false;
     QTest::newRow("DVCore cannot be created") << QStringList{"@/run.ini"} << notDVCore << 1 << false << false;
 }

@@ -99,6 +99,7 @@ public:
     bool ViewIniLogOnComplete() const override { return false; }
     void ViewInTextViewer(const QString &path) override { viewed << path; }
     void ShowFailure(const QString &description) override { failures << description; }
+    void ReportUnattended(const QString &text) override { reports << text; }
     int PendingExitCode() const override { return exitCode; }
     void SetPendingExitCode(int code) override { exitCode = code; }
 
@@ -109,6 +110,7 @@ public:
     QStringList gridLines;
     QStringList viewed;
     QStringList failures;
+    QStringList reports;
     DV::Ptr<DV::ICallBack> callBack;
 
 private:
@@ -294,11 +296,11 @@ TEST_F(RunnerTest, UnusableLogPathFallsBackToTheTemporaryFolder)
 {
     const QString bad = path("no/such/folder/run.log");
     QStringList runLog{bad, "line"};
-    EXPECT_EQ(IniRunLog::WriteIniLog(*host, runLog, path("job.ini"), true), path("tmp/INIErr.log"));
-    const QStringList lines = QString::fromUtf8(readFile(path("tmp/INIErr.log"))).split("\r\n");
+    EXPECT_EQ(IniRunLog::WriteIniLog(*host, runLog, path("job.ini"), true), path("tmp/IniErr.log"));
+    const QStringList lines = QString::fromUtf8(readFile(path("tmp/IniErr.log"))).split("\r\n");
     EXPECT_EQ(lines.mid(lines.size() - 4),
               (QStringList{"", QString(61, '*'), "Specified ErrLog path is invalid " + bad, ""}));
-    EXPECT_EQ(host->viewed, QStringList{path("tmp/INIErr.log")});
+    EXPECT_EQ(host->viewed, QStringList{path("tmp/IniErr.log")});
 
     FakeHost broken(path("no/such/tmp"));
     QStringList again{bad, "line"};
