@@ -2,6 +2,7 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <bit>
 
 namespace DV::Diff {
@@ -17,8 +18,49 @@ LineClassifier::LineClassifier(const LineStore &left, const LineStore &right)
     : m_stores{&left, &right}
 {
     const uint64_t lines = uint64_t(left.lineCount() + right.lineCount());
-    m_slots.assign(std::bit_ceil(std::max<uint64_t>(16, 2 * lines)), 0);
+    m_slots.assign(std::bit_ceil(std::max<uint64_t>(16, 2 * expectedTexts())), 0);
     m_classSides.assign(size_t(lines), 0);
+}
+
+// Distinct texts to expect over both files, from their share among the first lines of each:
+// files of few texts then need no table as large as their lines. The table grows when the
+// guess was low.
+uint64_t LineClassifier::expectedTexts()
+{
+    constexpr int64_t Sample = 4096;
+    std::vector<size_t> hashes;
+    for (const LineStore *store : m_stores) {
+        for (int64_t line = 1; line <= std::min(Sample, store->lineCount()); ++line) {
+            store->foldedLine(line, m_other);
+            hashes.push_back(qHash(QStringView(m_other), 0));
+        }
+    }
+    const uint64_t lines = uint64_t(m_stores[0]->lineCount() + m_stores[1]->lineCount());
+    if (hashes.size() == lines)
+        return lines;
+    std::sort(hashes.begin(), hashes.end());
+    const auto distinct = double(std::unique(hashes.begin(), hashes.end()) - hashes.begin());
+    return std::min(lines, uint64_t(1.5 * distinct / double(hashes.size()) * double(lines)) + uint64_t(Sample));
+}
+
+// Doubles the table; the slots keep too few bits of their hashes to be placed again, so
+// each class's text is hashed afresh.
+void LineClassifier::grow()
+{
+    std::vector<uint64_t> old(2 * m_slots.size(), 0);
+    old.swap(m_slots);
+    const int64_t leftLines = m_stores[0]->lineCount();
+    const size_t mask = m_slots.size() - 1;
+    for (const uint64_t entry : old) {
+        if (!entry)
+            continue;
+        const int64_t cls = int64_t(entry & IdMask) - 1;
+        m_stores[cls < leftLines ? 0 : 1]->foldedLine(cls < leftLines ? cls + 1 : cls - leftLines + 1, m_other);
+        size_t at = qHash(QStringView(m_other), 0) & mask;
+        while (m_slots[at])
+            at = (at + 1) & mask;
+        m_slots[at] = entry;
+    }
 }
 
 int64_t LineClassifier::lineIndex(int side, int64_t line) const
@@ -68,6 +110,8 @@ int64_t LineClassifier::intern(int side, int64_t line, const QString &key, size_
     }
     const int64_t cls = lineIndex(side, line);
     m_slots[at] = tag | uint64_t(cls + 1);
+    if (2 * ++m_texts > m_slots.size())
+        grow();
     m_classSides[size_t(cls)] = uint8_t(1 << side);
     return cls;
 }

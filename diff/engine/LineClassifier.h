@@ -22,6 +22,8 @@ private:
 
     static constexpr int Batch = 16;
 
+    uint64_t expectedTexts();
+    void grow();
     void internBatch(int side, int64_t first, int64_t count, int64_t *ids);
     int64_t intern(int side, int64_t line, const QString &key, size_t hash);
     bool sameText(int64_t cls, int side, int64_t line, const QString &key);
@@ -36,6 +38,7 @@ private:
 
     // Open addressing, at most half full: the hash's top bits above class id + 1, 0 when empty.
     std::vector<uint64_t> m_slots;
+    size_t m_texts = 0;
     std::vector<uint8_t> m_classSides;   // by class: bit 0 in the left file, bit 1 in the right
 };
 

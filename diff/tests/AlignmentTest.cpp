@@ -386,6 +386,29 @@ TEST(AlignCancel, StopsAtTheNextPollWithoutRows)
     }
 }
 
+// The table is sized from the first lines; files whose other lines hold many more texts
+// make it grow while classifying.
+TEST(Classifier, KeepsEveryTextWhenTheFirstLinesRepeat)
+{
+    QStringList left, right;
+    for (int i = 0; i < 5000; ++i) {
+        left << QStringLiteral("same %1").arg(i % 3);
+        right << QStringLiteral("Same %1").arg(i % 3);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        left << QStringLiteral("text %1").arg(i);
+        right << QStringLiteral("text %1").arg((i * 7919) % 20000);
+    }
+    const LineStore l = storeOf(left), r = storeOf(right);
+    ProgressThrottle progress;
+    const ClassifiedLines c = *LineClassifier::classify(l, r, progress);
+    EXPECT_EQ(c.classCount, 20003);
+    EXPECT_EQ(c.left[0], c.right[0]);
+    EXPECT_NE(c.left[0], c.left[1]);
+    for (int i = 0; i < 20000; i += 997)
+        EXPECT_EQ(c.left[size_t(5000 + (i * 7919) % 20000)], c.right[size_t(5000 + i)]) << i;
+}
+
 TEST(Classifier, FoldsCaseWidensTabsAndDropsUnsharedAndBlankLines)
 {
     const LineStore l = storeOf({"Abc", "x\ty", "", "left only", "   ", "Straße"});
