@@ -77,24 +77,6 @@ QString unquoted(const QString &text, qsizetype &pos)
     return out;
 }
 
-class FileLock {
-public:
-    explicit FileLock(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool ok() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 // Makes the folder and the missing ones above it, readable by the user alone.
 bool makePrivateFolders(const QString &folder)
@@ -113,6 +95,25 @@ bool makePrivateFolders(const QString &folder)
 }
 
 } // namespace
+
+class RegistryStore::Lock {
+public:
+    explicit Lock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~Lock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool ok() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
 
 QString RegistryStore::Location::qualified(const QString &keyPath) const
 {
@@ -162,6 +163,8 @@ RegistryStore::RegistryStore(QString filePath, bool readOnly)
 {
 }
 
+RegistryStore::~RegistryStore() = default;
+
 void RegistryStore::refresh()
 {
     struct stat info {};
@@ -174,6 +177,7 @@ void RegistryStore::refresh()
     m_stamp = stamp;
     m_keys.clear();
     m_index.clear();
+    m_preamble.clear();
     QFile file(m_filePath);
     if (stamp.size >= 0 && file.open(QIODevice::ReadOnly))
         parse(file.readAll());
@@ -182,8 +186,19 @@ void RegistryStore::refresh()
 void RegistryStore::parse(const QByteArray &bytes)
 {
     Key *current = nullptr;
-    for (const QByteArray &rawLine : bytes.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
+    bool header = true;
+    for (QByteArray rawLine : bytes.split('\n')) {
+        if (rawLine.endsWith('\r'))
+            rawLine.chop(1);
+        const QString text = QString::fromUtf8(rawLine);
+        const QString line = text.trimmed();
+        if (std::exchange(header, false) && line == QLatin1String("REGEDIT4"))
+            continue;
+        QList<KeptLine> *kept = current ? &current->kept : nullptr;
+        if (kept && !kept->isEmpty() && kept->last().text.endsWith(QLatin1Char('\\'))) {
+            kept->last().text += QLatin1Char('\n') + text; // a value continued on the next line
+            continue;
+        }
         if (line.startsWith(QLatin1Char('['))) {
             const QString section = line.mid(1, line.lastIndexOf(QLatin1Char(']')) - 1);
             current = nullptr;
@@ -193,37 +208,52 @@ void RegistryStore::parse(const QByteArray &bytes)
             if (Key *existing = findKey(path)) {
                 current = existing;
             } else {
-                m_keys.append({path, {}});
+                m_keys.append({path, {}, {}});
                 m_index.insert(path.toLower(), m_keys.size() - 1);
                 current = &m_keys.last();
             }
             continue;
         }
-        if (!current || line.isEmpty())
+        if (line.isEmpty())
             continue;
-        QString name;
+        if (!current) {
+            m_preamble.append(text);
+            continue;
+        }
+        std::optional<QString> name;
         qsizetype pos = 0;
         if (line.startsWith(QLatin1Char('@'))) {
+            name = QString();
             pos = 1;
         } else if (line.startsWith(QLatin1Char('"'))) {
             name = unquoted(line, pos);
-        } else {
+        }
+        if (!name || pos >= line.size() || line[pos] != QLatin1Char('=')) {
+            current->kept.append({text, std::nullopt, current->values.size()});
             continue;
         }
-        if (pos >= line.size() || line[pos] != QLatin1Char('='))
-            continue;
         ++pos;
         if (pos < line.size() && line[pos] == QLatin1Char('"'))
-            current->values.append({name, unquoted(line, pos)});
+            current->values.append({*name, unquoted(line, pos)});
+        else
+            current->kept.append({text, name, current->values.size()});
     }
 }
 
 QByteArray RegistryStore::serialise() const
 {
     QString text = QStringLiteral("REGEDIT4\n");
+    for (const QString &line : m_preamble)
+        text += line + QLatin1Char('\n');
     for (const Key &key : m_keys) {
         text += QStringLiteral("\n[") + key.path + QStringLiteral("]\n");
-        for (const auto &[name, value] : key.values) {
+        auto kept = key.kept.cbegin();
+        for (qsizetype i = 0; i <= key.values.size(); ++i) {
+            for (; kept != key.kept.cend() && (kept->position <= i || i == key.values.size()); ++kept)
+                text += kept->text + QLatin1Char('\n');
+            if (i == key.values.size())
+                break;
+            const auto &[name, value] = key.values[i];
             text += name.isEmpty() ? QStringLiteral("@")
                                    : QLatin1Char('"') + escaped(name) + QLatin1Char('"');
             text += QStringLiteral("=\"") + escaped(value) + QStringLiteral("\"\n");
@@ -285,31 +315,85 @@ bool RegistryStore::keyExists(const QString &keyPath)
     return findKey(keyPath) != nullptr;
 }
 
-template <typename Change>
-void RegistryStore::modify(Change change)
+std::unique_ptr<RegistryStore::Lock> RegistryStore::beginChanges()
 {
     if (m_readOnly)
         fail(QStringLiteral("Registry file is read-only"), m_filePath);
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!makePrivateFolders(folder))
         fail(QStringLiteral("Cannot create registry folder"), folder);
-    const FileLock lock(m_filePath + QStringLiteral(".lock"));
-    if (!lock.ok())
+    auto lock = std::make_unique<Lock>(m_filePath + QStringLiteral(".lock"));
+    if (!lock->ok())
         fail(QStringLiteral("Cannot lock registry file"), m_filePath);
-
     m_stamp = {};
     refresh();
-    change();
+    return lock;
+}
 
+void RegistryStore::save()
+{
     try {
         SaveFile out(m_filePath, SaveFile::Access::Private);
         out.write(serialise());
         out.commit();
     } catch (const Error &error) {
+        m_stamp = {};
         fail(QStringLiteral("Cannot write registry file"),
              m_filePath + QStringLiteral("\r\n") + error.description().section(QStringLiteral("\r\n"), 0, 0));
     }
     m_stamp = {};
+}
+
+template <typename Change>
+void RegistryStore::modify(Change change)
+{
+    if (m_inBatch) {
+        change();
+        m_batchChanged = true;
+        return;
+    }
+    const auto lock = beginChanges();
+    change();
+    save();
+}
+
+void RegistryStore::batch(const std::function<void()> &changes)
+{
+    if (m_inBatch) {
+        changes();
+        return;
+    }
+    const auto lock = beginChanges();
+    m_inBatch = true;
+    m_batchChanged = false;
+    try {
+        changes();
+    } catch (...) {
+        m_inBatch = false;
+        if (m_batchChanged)
+            save();
+        throw;
+    }
+    m_inBatch = false;
+    if (m_batchChanged)
+        save();
+}
+
+void RegistryStore::takeKeptValue(Key &key, const QString &valueName, const QString &value)
+{
+    for (qsizetype k = 0; k < key.kept.size(); ++k) {
+        const KeptLine &line = key.kept[k];
+        if (!line.name || line.name->compare(valueName, Qt::CaseInsensitive) != 0)
+            continue;
+        // The value takes the line's place: the kept lines after it move past the value.
+        const qsizetype position = qMin(line.position, key.values.size());
+        key.values.insert(position, {valueName, value});
+        key.kept.removeAt(k);
+        for (qsizetype later = k; later < key.kept.size(); ++later)
+            key.kept[later].position += key.kept[later].position >= position ? 1 : 0;
+        return;
+    }
+    key.values.append({valueName, value});
 }
 
 void RegistryStore::writeValue(const QString &keyPath, const QString &valueName, const QString &value)
@@ -324,7 +408,7 @@ void RegistryStore::writeValue(const QString &keyPath, const QString &valueName,
             partial += (partial.isEmpty() ? QString() : QStringLiteral("\\")) + part;
             key = findKey(partial);
             if (!key) {
-                m_keys.append({partial, {}});
+                m_keys.append({partial, {}, {}});
                 m_index.insert(partial.toLower(), m_keys.size() - 1);
                 key = &m_keys.last();
             }
@@ -337,7 +421,7 @@ void RegistryStore::writeValue(const QString &keyPath, const QString &valueName,
                 return;
             }
         }
-        key->values.append({valueName, value});
+        takeKeptValue(*key, valueName, value);
     });
 }
 

@@ -68,6 +68,11 @@ void Tarvex::DeleteKey(int32_t hive, const QString &keyPath)
         location.store->deleteKey(location.qualified(keyPath));
 }
 
+void Tarvex::WriteBatch(int32_t hive, const std::function<void()> &writes)
+{
+    writableHive(hive).store->batch(writes);
+}
+
 int32_t Tarvex::HiveFromName(const QString &hiveName)
 {
     static const QHash<QString, int32_t> hives = {

@@ -15,5 +15,6 @@ public:
                        const QVariant &defaultValue) override;
     QVariant ReadAllValues(int32_t hive, const QString &keyPath) override;
     void DeleteKey(int32_t hive, const QString &keyPath) override;
+    void WriteBatch(int32_t hive, const std::function<void()> &writes) override;
     int32_t HiveFromName(const QString &hiveName) override;
 };

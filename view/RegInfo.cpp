@@ -183,6 +183,11 @@ void RegInfo::Save()
     for (size_t i = 0; i < count; ++i)
         order.push_back(&table[i]);
     std::swap(order[1], order[2]); // "ViewINILogOnComplete" goes before "ViewLogOnCreate"
+    m_tarvex->WriteBatch(DV::HiveCurrentUser, [&] { SaveRows(order); });
+}
+
+void RegInfo::SaveRows(const std::vector<const Row *> &order)
+{
     for (const Row *row : order) {
         const QString name = QString::fromLatin1(row->name);
         std::visit(

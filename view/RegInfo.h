@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 // Every user setting of the compare window, the dialogs and the action-INI editor. Loaded
 // once from "HKCU\SOFTWARE\Dorvanel\V2.0" at start-up and saved once at shutdown through
@@ -118,6 +119,7 @@ private:
     QString ReadOptionalValue(const QString &name) const;
     static const Row *rows(size_t &count);
 
+    void SaveRows(const std::vector<const Row *> &order);
     void SaveList(const QString &key, const QStringList &list);
     static QStringList ReadList(const QVariant &pairs);
 

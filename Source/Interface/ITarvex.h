@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace DV {
 
 // Predefined hive handles, as 32-bit numbers.
@@ -33,6 +35,9 @@ public:
     virtual QVariant ReadAllValues(int32_t hive, const QString &keyPath) = 0;
     // Deletes the key with its values and subkeys; a missing key is no error.
     virtual void DeleteKey(int32_t hive, const QString &keyPath) = 0;
+    // Runs writes (calls of WriteValue and DeleteKey for the hive) and stores their result in
+    // one write of the hive's file; what was changed before an error is stored too.
+    virtual void WriteBatch(int32_t hive, const std::function<void()> &writes) = 0;
     // The handle of "HKLM", "HKCU", "HKUR", "HKCR", "HKPD", "HKCC" or "HKDD", else -1.
     virtual int32_t HiveFromName(const QString &hiveName) = 0;
 };

@@ -1,6 +1,7 @@
 #include "DVComponents.h"
 #include "ITarvex.h"
 #include "IsolatedFolders.h"
+#include "TestFiles.h"
 #include "TestObjects.h"
 
 #include <QFile>
@@ -50,6 +51,72 @@ TEST_F(TarvexTest, FileIsRegedit4TextWithEscapes)
               QStringLiteral("C:\\a \"b\""));
     EXPECT_EQ(m_tarvex->ReadValue(DV::HiveCurrentUser, key, QStringLiteral("Path"), QStringLiteral("none")),
               QVariant(QStringLiteral("none")));
+}
+
+// Lines the store does not read (other value types, comments) stay where they are; a value
+// written under the name of one takes its place.
+TEST_F(TarvexTest, RewritingKeepsTheLinesItDoesNotRead)
+{
+    const QByteArray before = "REGEDIT4\n"
+                              "; written by hand\n"
+                              "\n"
+                              "[HKEY_CURRENT_USER\\SOFTWARE\\Dorvanel\\V2.0]\r\n"
+                              "; the viewer\n"
+                              "\"TextViewer\"=\"kate\"\n"
+                              "\"Count\"=dword:0000000a\n"
+                              "\"Blob\"=hex:01,02,\\\n"
+                              "  03,04\n"
+                              "\"Other\"=\"x\"\n";
+    DV::Test::writeFile(userFile(), before);
+    m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("Other"), QStringLiteral("y"));
+    m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("New"), QStringLiteral("1"));
+    m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("count"), QStringLiteral("12"));
+    // The missing parent keys are made after the others.
+    EXPECT_EQ(QString::fromUtf8(DV::Test::readFile(userFile())),
+              QStringLiteral("REGEDIT4\n"
+                             "; written by hand\n"
+                             "\n"
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\Dorvanel\\V2.0]\n"
+                             "; the viewer\n"
+                             "\"TextViewer\"=\"kate\"\n"
+                             "\"count\"=\"12\"\n"
+                             "\"Blob\"=hex:01,02,\\\n"
+                             "  03,04\n"
+                             "\"Other\"=\"y\"\n"
+                             "\"New\"=\"1\"\n"
+                             "\n[HKEY_CURRENT_USER]\n"
+                             "\n[HKEY_CURRENT_USER\\SOFTWARE]\n"
+                             "\n[HKEY_CURRENT_USER\\SOFTWARE\\Dorvanel]\n"));
+    EXPECT_EQ(m_tarvex->ReadValue(DV::HiveCurrentUser, key, QStringLiteral("Blob"), QStringLiteral("none")),
+              QVariant(QStringLiteral("none")));
+}
+
+TEST_F(TarvexTest, ABatchStoresWhatItChangedBeforeAnError)
+{
+    m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("Gone"), QStringLiteral("x"));
+    EXPECT_THROW(m_tarvex->WriteBatch(DV::HiveCurrentUser,
+                                      [&] {
+                                          m_tarvex->DeleteKey(DV::HiveCurrentUser, key);
+                                          m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("A"),
+                                                               QStringLiteral("1"));
+                                          throw DV::Error(6, QStringLiteral("test"), QStringLiteral("Overflow"));
+                                      }),
+                 DV::Error);
+    EXPECT_EQ(m_tarvex->ReadValue(DV::HiveCurrentUser, key, QStringLiteral("A"), QString()),
+              QVariant(QStringLiteral("1")));
+    EXPECT_EQ(m_tarvex->ReadValue(DV::HiveCurrentUser, key, QStringLiteral("Gone"), QStringLiteral("none")),
+              QVariant(QStringLiteral("none")));
+}
+
+// It holds mail recipients and the mail command: the user's alone.
+TEST_F(TarvexTest, StoreIsPrivate)
+{
+    m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("A"), QStringLiteral("1"));
+    EXPECT_EQ(DV::Test::modeOf(userFile()), mode_t(0600));
+    EXPECT_EQ(DV::Test::modeOf(m_folders.configHome() + QStringLiteral("/dorvanel")), mode_t(0700));
+    DV::Test::setMode(userFile(), 0644);
+    m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("A"), QStringLiteral("2"));
+    EXPECT_EQ(DV::Test::modeOf(userFile()), mode_t(0600));
 }
 
 TEST_F(TarvexTest, ReadAllValuesKeepsInsertionOrder)

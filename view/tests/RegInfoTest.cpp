@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 DV::Ptr<DV::ITarvex> tarvex()
@@ -47,6 +50,7 @@ private slots:
     void emptyAttributesAndViewer();
     void rejectedTextStopsLoad();
     void webHelpAddressIsASettingWithoutDefault();
+    void saveWritesTheStoreOnce();
 
 private:
     TestEnvironment m_env;
@@ -188,6 +192,38 @@ void RegInfoTest::webHelpAddressIsASettingWithoutDefault()
     QCOMPARE(s.WebHelpAddress(), QString());
     store(QStringLiteral("WebHelpAddress"), QStringLiteral("https://help.example"));
     QCOMPARE(s.WebHelpAddress(), QStringLiteral("https://help.example"));
+}
+
+// Counts the times the store file is put in place while the settings are saved.
+void RegInfoTest::saveWritesTheStoreOnce()
+{
+    RegInfo s;
+    s.Load();
+    s.SetLeftSideList({QStringLiteral("/a"), QStringLiteral("/b")});
+    s.SetFilterList({QStringLiteral("*.txt")});
+    s.Save();
+    const QString folder = m_env.path(QStringLiteral("config/dorvanel"));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    // The creation of each temporary file comes between two renames, so none are merged.
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+    s.SetLeftSideList({QStringLiteral("/c")});
+    s.Save();
+    int replaced = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char *at = buffer; at < buffer + got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            replaced += (event->mask & IN_MOVED_TO) && event->len > 0 && qstrcmp(event->name, "user.reg") == 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    QCOMPARE(replaced, 1);
+    RegInfo again;
+    again.Load();
+    QCOMPARE(again.LeftSideList(), QStringList{QStringLiteral("/c")});
+    QCOMPARE(again.FilterList(), QStringList{QStringLiteral("*.txt")});
 }
 
 QTEST_MAIN(RegInfoTest)
