@@ -1,7 +1,8 @@
 #include "IniFile.h"
 
 #include <QFile>
-#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace DV::Platform {
 
@@ -30,9 +31,42 @@ IniFile::IniFile(const QString &filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(file.readAll()); // drops a leading byte-order mark
-    parse(text);
+    constexpr qint64 BlockBytes = 64 * 1024;
+    qsizetype current = -1; // the section being read; -1 before the first and inside a repeated one
+    QByteArray line;
+    bool firstLine = true;
+    bool afterCr = false; // a LF right after a CR ends no further line
+    auto endLine = [&] {
+        if (firstLine && line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
+        firstLine = false;
+        parseLine(QString::fromUtf8(line), current);
+        line.clear();
+    };
+    QByteArray block;
+    while (!(block = file.read(BlockBytes)).isEmpty()) {
+        const char *data = block.constData();
+        const char *const end = data + block.size();
+        if (afterCr && *data == '\n')
+            ++data;
+        afterCr = false;
+        while (data < end) {
+            const char *const stop = std::find_if(data, end, [](char c) { return c == '\n' || c == '\r'; });
+            line.append(data, std::min<qsizetype>(stop - data, qMax<qsizetype>(MaxLineBytes - line.size(), 0)));
+            if (stop == end)
+                break;
+            endLine();
+            data = stop + 1;
+            if (*stop == '\r') {
+                if (data == end)
+                    afterCr = true;
+                else if (*data == '\n')
+                    ++data;
+            }
+        }
+    }
+    if (!line.isEmpty())
+        endLine();
 }
 
 QString IniFile::folded(QStringView name)
@@ -40,37 +74,29 @@ QString IniFile::folded(QStringView name)
     return withoutBlanks(name).toString().toCaseFolded();
 }
 
-void IniFile::parse(QStringView text)
+void IniFile::parseLine(QStringView line, qsizetype &current)
 {
-    qsizetype current = -1; // -1 before the first section and inside a repeated one
-    qsizetype begin = 0;
-    while (begin < text.size()) {
-        qsizetype end = begin;
-        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
-            ++end;
-        const QStringView content = withoutBlanks(text.sliced(begin, end - begin));
-        begin = end + (text.sliced(end).startsWith(QLatin1String("\r\n")) ? 2 : 1);
-        if (content.startsWith(QLatin1Char('['))) {
-            qsizetype close = content.indexOf(QLatin1Char(']'));
-            if (close < 0)
-                close = content.size();
-            const QString name = folded(content.sliced(1, close - 1));
-            current = -1;
-            if (!m_index.contains(name)) {
-                current = m_sections.size();
-                m_index.insert(name, current);
-                m_sections.emplaceBack();
-            }
-            continue;
+    const QStringView content = withoutBlanks(line);
+    if (content.startsWith(QLatin1Char('['))) {
+        qsizetype close = content.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            close = content.size();
+        const QString name = folded(content.sliced(1, close - 1));
+        current = -1;
+        if (!m_index.contains(name)) {
+            current = m_sections.size();
+            m_index.insert(name, current);
+            m_sections.emplaceBack();
         }
-        const qsizetype equals = content.indexOf(QLatin1Char('='));
-        if (current < 0 || equals < 0)
-            continue;
-        Section &keys = m_sections[current];
-        const QString key = folded(content.first(equals));
-        if (!keys.contains(key))
-            keys.insert(key, withoutBlanks(content.sliced(equals + 1)).toString());
+        return;
     }
+    const qsizetype equals = content.indexOf(QLatin1Char('='));
+    if (current < 0 || equals < 0)
+        return;
+    Section &keys = m_sections[current];
+    const QString key = folded(content.first(equals));
+    if (!keys.contains(key))
+        keys.insert(key, withoutBlanks(content.sliced(equals + 1)).toString());
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue,

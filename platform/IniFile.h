@@ -12,9 +12,13 @@ constexpr qsizetype IniBufferSize = 4096;
 // An INI file read once into an index. Section and key names match without regard to
 // letter case and the blanks around them; a key's value is the text after the first "="
 // of its first line in the first section of that name, without surrounding blanks.
-// Reads UTF-8 with or without a byte-order mark, lines ended by LF, CR LF or CR.
+// Reads UTF-8 with or without a byte-order mark, lines ended by LF, CR LF or CR, a block at
+// a time: only the first MaxLineBytes of a line are kept, so any file reads in bounded memory.
 class IniFile {
 public:
+    // Far beyond what a delivery of IniBufferSize characters needs after a key and "=".
+    static constexpr qsizetype MaxLineBytes = 16 * IniBufferSize;
+
     // A missing or unreadable file reads as a file without sections.
     explicit IniFile(const QString &filePath);
 
@@ -26,7 +30,7 @@ public:
 private:
     using Section = QHash<QString, QString>; // folded key name -> value
 
-    void parse(QStringView text);
+    void parseLine(QStringView line, qsizetype &current);
     static QString folded(QStringView name);
     static QString delivered(const QString &text, qsizetype room);
 

@@ -67,6 +67,50 @@ TEST_F(IniTestFolder, DeliveryIsCutAtTheBufferSize)
     EXPECT_EQ(ini.value(QStringLiteral("S"), QStringLiteral("u"), U, 3), QStringLiteral("a"));
 }
 
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// A huge file of one line (a wrong file chosen by mistake) must not be held in memory.
+TEST_F(IniTestFolder, HugeLineReadsInBoundedMemory)
+{
+    const QString name = path(QStringLiteral("huge.ini"));
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[S]\nk=");
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(file.write(block), block.size());
+        file.write("\nj=after\n");
+    }
+    const long before = peakKilobytes();
+    if (before < 0)
+        GTEST_SKIP() << "no /proc/self/status";
+    const DV::Platform::IniFile ini(name);
+    EXPECT_LT(peakKilobytes() - before, 16 * 1024) << "kilobytes more at the peak for a 64 MB file";
+    EXPECT_EQ(ini.value(QStringLiteral("S"), QStringLiteral("k"), U), QString(4095, QLatin1Char('x')));
+    EXPECT_EQ(ini.value(QStringLiteral("S"), QStringLiteral("j"), U), QStringLiteral("after"));
+}
+
+TEST_F(IniTestFolder, LineEndsAcrossReadBlocks)
+{
+    // CR at the end of one 64 KiB block and LF at the start of the next end one line.
+    const QByteArray text = "[S]\r\n" + QByteArray(65536 - 5 - 1, ';') + "\r\nk=v\r\nj=w";
+    ASSERT_EQ(text.at(65535), '\r');
+    const DV::Platform::IniFile ini(write(QStringLiteral("t.ini"), text));
+    EXPECT_EQ(ini.value(QStringLiteral("S"), QStringLiteral("k"), U), QStringLiteral("v"));
+    EXPECT_EQ(ini.value(QStringLiteral("S"), QStringLiteral("j"), U), QStringLiteral("w"));
+}
+
 TEST_F(IniTestFolder, ManySectionsReadInLinearTime)
 {
     QByteArray text;
