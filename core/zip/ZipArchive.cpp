@@ -210,13 +210,13 @@ void ZipArchive::Close()
         return;
     }
     if (zip_close(archive) != 0) {
-        const DV::Error error = archiveZipError(archive, Stage::WriteArchive, unreadableSource());
+        const DV::Error error = archiveZipError(archive, Stage::WriteArchive, failedFile());
         zip_discard(archive);
         throw error;
     }
 }
 
-QString ZipArchive::unreadableSource() const
+QString ZipArchive::failedFile() const
 {
     for (const QString &file : m_added) {
         const int fd = ::open(nativePath(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -224,7 +224,7 @@ QString ZipArchive::unreadableSource() const
             return file;
         ::close(fd);
     }
-    return {};
+    return m_zipName;
 }
 
 void ZipArchive::InitExtract(const QString &targetFolder)

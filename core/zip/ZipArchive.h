@@ -49,9 +49,9 @@ private:
     void checkEntry(int64_t index) const;
     void extractEntry(int64_t index);
     QString outputFolderFor(const QString &relativeFolder);
-    // The first added file that can no longer be opened (the archive reads its files when
-    // it is closed); empty when every one opens.
-    QString unreadableSource() const;
+    // The file a failed close names: the first added file that can no longer be opened (the
+    // archive reads its files when it is closed), else the archive itself.
+    QString failedFile() const;
     int64_t entryModTime(int64_t index, int64_t dosTime) const;
 
     QString m_zipName;

@@ -1,4 +1,5 @@
 #include "NativeName.h"
+#include "FullDisk.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "ZipArchive.h"
@@ -274,8 +275,9 @@ TEST_F(ZipArchiveTest, AddingAMissingFileRaisesTheReadError)
     }
 }
 
-// The archive reads its files when it is closed: one gone by then is named in the error.
-TEST_F(ZipArchiveTest, AFileThatCannotBeReadAtCloseIsNamed)
+// The archive reads its files when it is closed: one gone by then is named in the error,
+// else the archive that could not be written.
+TEST_F(ZipArchiveTest, AFailedCloseNamesItsFile)
 {
     DV::Test::writeFile(path(QStringLiteral("a.txt")), "a");
     DV::Test::writeFile(path(QStringLiteral("b.txt")), "b");
@@ -292,6 +294,23 @@ TEST_F(ZipArchiveTest, AFileThatCannotBeReadAtCloseIsNamed)
         EXPECT_EQ(error.number(), DV::ErrBase + 15);
         EXPECT_TRUE(error.description().startsWith(QStringLiteral("Couldn't open to write")));
         EXPECT_TRUE(error.description().contains(u'\n' + path(QStringLiteral("b.txt")) + QStringLiteral(": ")))
+            << error.description().toStdString();
+    }
+
+    DV::Test::FullDisk disk;
+    if (!disk.isMounted())
+        return; // mounting a tmpfs needs root
+    disk.fill();
+    DV::Test::writeFile(path(QStringLiteral("big.bin")), QByteArray(100000, 'b'));
+    ZipArchive full;
+    full.SetZipName(disk.filePath(QStringLiteral("out.zip")));
+    full.InitNewZip();
+    full.AddToZip(path(QStringLiteral("big.bin")));
+    try {
+        full.Close();
+        FAIL() << "no error";
+    } catch (const DV::Error &error) {
+        EXPECT_TRUE(error.description().contains(u'\n' + disk.filePath(QStringLiteral("out.zip")) + QStringLiteral(": ")))
             << error.description().toStdString();
     }
 }
