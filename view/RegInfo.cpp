@@ -9,7 +9,9 @@
 
 namespace {
 
-const QString kDefaultTextViewer = QStringLiteral("Notepad.exe");
+const QString kDefaultTextViewer = QStringLiteral("xdg-open");
+// The default that earlier settings stored; it reads as today's default.
+const QString kFormerDefaultViewer = QStringLiteral("Notepad.exe");
 
 using Field = std::variant<bool RegInfo::*, int16_t RegInfo::*, int32_t RegInfo::*, QString RegInfo::*,
                            QStringList RegInfo::*>;
@@ -93,7 +95,7 @@ const RegInfo::Row *RegInfo::rows(size_t &count)
         {"Left Cmp List", "", &RegInfo::m_leftCmpList},
         {"Right Cmp List", "", &RegInfo::m_rightCmpList},
         {"Filter List", "", &RegInfo::m_filterList},
-        {"TextViewer", "Notepad.exe", &RegInfo::m_textViewer},
+        {"TextViewer", "xdg-open", &RegInfo::m_textViewer},
         {"ZipFiles", "0", &RegInfo::m_zipFiles},
         {"ZipFactor", "5", &RegInfo::m_zipRatio},
     };
@@ -217,7 +219,9 @@ QString RegInfo::FileAttribs()
 
 QString RegInfo::TextViewer() const
 {
-    return m_textViewer.isEmpty() ? kDefaultTextViewer : m_textViewer;
+    if (m_textViewer.isEmpty() || m_textViewer.compare(kFormerDefaultViewer, Qt::CaseInsensitive) == 0)
+        return kDefaultTextViewer;
+    return m_textViewer;
 }
 
 void RegInfo::SaveList(const QString &key, const QStringList &list)

@@ -162,7 +162,7 @@ private:
     QStringList m_leftCmpList;
     QStringList m_rightCmpList;
     QStringList m_filterList;
-    QString m_textViewer = QStringLiteral("Notepad.exe");
+    QString m_textViewer = QStringLiteral("xdg-open");
     bool m_zipFiles = false;
     int16_t m_zipRatio = 5;
 };

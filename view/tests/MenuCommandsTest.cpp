@@ -74,6 +74,7 @@ private slots:
     void otherOptionsFactorKeys_data();
     void otherOptionsFactorKeys();
     void otherOptionsStoreAndCancel();
+    void textViewerShowsAndStoresTheDesktopViewer();
     void drop_data();
     void drop();
     void dropEventReachesThePathBox();
@@ -400,6 +401,26 @@ void MenuCommandsTest::otherOptionsFactorKeys()
     QCOMPARE(int(m_window->Settings()->ZipRatio()), stored);
 }
 
+void MenuCommandsTest::textViewerShowsAndStoresTheDesktopViewer()
+{
+    const auto tarvex = DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex));
+    tarvex->WriteValue(DV::HiveCurrentUser, RegInfo::SettingsKey, QStringLiteral("TextViewer"),
+                       QStringLiteral("Notepad.exe"));
+    RegInfo *s = m_window->Settings();
+    s->Load();
+    OtherOptionsDialog dialog(*m_window);
+    QVERIFY(dialog.Setup());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.viewerBox()->text(), QStringLiteral("xdg-open"));
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QVERIFY(!dialog.Canceled());
+    s->Save();
+    QCOMPARE(tarvex->ReadValue(DV::HiveCurrentUser, RegInfo::SettingsKey, QStringLiteral("TextViewer"), QString())
+                 .toString(),
+             QStringLiteral("xdg-open"));
+}
+
 void MenuCommandsTest::otherOptionsStoreAndCancel()
 {
     RegInfo *s = m_window->Settings();
@@ -407,12 +428,12 @@ void MenuCommandsTest::otherOptionsStoreAndCancel()
     {
         OtherOptionsDialog dialog(*m_window);
         QVERIFY(dialog.Setup());
-        QCOMPARE(dialog.viewerBox()->text(), QStringLiteral("Notepad.exe"));
+        QCOMPARE(dialog.viewerBox()->text(), QStringLiteral("xdg-open"));
         dialog.viewerBox()->setText(QStringLiteral("   "));
         dialog.extensionsBox()->setText(QStringLiteral(" so , a "));
         dialog.Ok();
         QCOMPARE(s->VerExts(), QStringLiteral(" so , a "));
-        QCOMPARE(s->TextViewer(), QStringLiteral("Notepad.exe"));
+        QCOMPARE(s->TextViewer(), QStringLiteral("xdg-open"));
     }
     {
         OtherOptionsDialog dialog(*m_window);

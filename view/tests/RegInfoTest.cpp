@@ -68,7 +68,7 @@ void RegInfoTest::defaultsWithoutKey()
     QCOMPARE(s.FileAttribs(), QStringLiteral("ARH"));
     QCOMPARE(s.VerExts(), QStringLiteral("exe,dll,ocx,tlb"));
     QCOMPARE(s.IniErrFile(), QStringLiteral("%TMP%/IniErr.log"));
-    QCOMPARE(s.TextViewer(), QStringLiteral("Notepad.exe"));
+    QCOMPARE(s.TextViewer(), QStringLiteral("xdg-open"));
     QCOMPARE(s.ZipRatio(), int16_t(5));
     QCOMPARE(s.SyncSide(), 0);
     QVERIFY(s.LeftSideList().isEmpty() && s.FilterList().isEmpty());
@@ -167,7 +167,7 @@ void RegInfoTest::emptyAttributesAndViewer()
     store(QStringLiteral("TextViewer"), QString());
     RegInfo s;
     s.Load();
-    QCOMPARE(s.TextViewer(), QStringLiteral("Notepad.exe"));
+    QCOMPARE(s.TextViewer(), QStringLiteral("xdg-open"));
     QCOMPARE(s.FileAttribs(), QStringLiteral("ARH"));
     s.Save();
     QCOMPARE(stored(QStringLiteral("FileAttributes ")).toString(), QStringLiteral("ARH"));
