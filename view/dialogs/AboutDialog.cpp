@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -82,8 +83,11 @@ bool AboutDialog::OpenWebSite()
     const QUrl url(site.contains(QLatin1String("://")) ? site : QStringLiteral("http://") + site);
     if (url.isValid() && QDesktopServices::openUrl(url))
         return true;
-    MessageBoxes::exclamation(MainWindow::AppTitle,
-                              QStringLiteral("There is no application associated with this type of file."), this);
+    if (url.isValid() && QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        MessageBoxes::exclamation(MainWindow::AppTitle,
+                                  QStringLiteral("There is no application associated with this type of file."), this);
+    else
+        MessageBoxes::critical(MainWindow::AppTitle, QStringLiteral("Can not link to website."), this);
     return false;
 }
 

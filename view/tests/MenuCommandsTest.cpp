@@ -86,6 +86,8 @@ private slots:
     void feedback();
     void helpOpensTheLocalPages();
     void aboutBox();
+    void aboutBoxSiteClick_data();
+    void aboutBoxSiteClick();
     void fileProperties();
 
 private:
@@ -633,6 +635,45 @@ void MenuCommandsTest::aboutBox()
     });
     m_window->MenuItem(QStringLiteral("mnuHlpAbout"))->trigger();
     QVERIFY(seen);
+}
+
+void MenuCommandsTest::aboutBoxSiteClick_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<bool>("handled"); // a browser takes http links
+    QTest::addColumn<bool>("opener"); // xdg-open can be found
+    QTest::addColumn<QString>("message");
+    QTest::newRow("opens") << "www.example.org" << true << true << "";
+    QTest::newRow("no link") << "http://[::1" << true << true << "Can not link to website.";
+    QTest::newRow("no opener") << "www.example.org" << false << false
+                               << "There is no application associated with this type of file.";
+}
+
+void MenuCommandsTest::aboutBoxSiteClick()
+{
+    QFETCH(QString, site);
+    QFETCH(bool, handled);
+    QFETCH(bool, opener);
+    QFETCH(QString, message);
+    const auto tarvex = DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex));
+    tarvex->WriteValue(DV::HiveCurrentUser, RegInfo::SettingsKey, QStringLiteral("WebSiteAddress"), site);
+    const QByteArray oldPath = qgetenv("PATH");
+    if (!opener)
+        qputenv("PATH", QFile::encodeName(m_env.path(QStringLiteral("empty"))));
+    OpenedUrls opened;
+    if (handled)
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened, "open");
+    QStringList messages;
+    recordMessages(messages);
+    AboutDialog about(*m_window);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QTest::mouseClick(about.siteBox(), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    qputenv("PATH", oldPath);
+    tarvex->WriteValue(DV::HiveCurrentUser, RegInfo::SettingsKey, QStringLiteral("WebSiteAddress"), QString());
+    QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(opened.urls.size(), message.isEmpty() ? 1 : 0);
 }
 
 void MenuCommandsTest::fileProperties()
