@@ -453,6 +453,14 @@ QString MenuCommands::FeedbackArgument() const
 
 void MenuCommands::SendFeedback()
 {
+    if (!w.Settings() || w.Settings()->FeedbackAddress().trimmed().isEmpty()) {
+        MessageBoxes::exclamation(MainWindow::AppTitle,
+                                  QStringLiteral("No feedback address is set.  Enter the e-mail address as the value "
+                                                 "\"FeedbackAddress\" under HKEY_CURRENT_USER\\")
+                                      + RegInfo::SettingsKey + QStringLiteral("."),
+                                  &w);
+        return;
+    }
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/postvane");
     if (!Start(program, {FeedbackArgument()}))
         MessageBoxes::exclamation(MainWindow::AppTitle,

@@ -557,7 +557,10 @@ void IniEditor::AddActionFromMainWindow()
         action->SetZipFactor(QString::number(std::abs(m_settings->ZipRatio())));
     } else if (type == QLatin1String("List")) {
         action->SetSourcePath(left);
-        action->SetOutPutFileName(m_main.Value(MainWindow::mvListFile).toString());
+        // The window's own list file goes with its process: the run takes the name in the
+        // temporary folder that the variable gives when it runs.
+        const QString listName = ViewGlobals::GetLastToken(m_main.Value(MainWindow::mvListFile).toString(), u'/');
+        action->SetOutPutFileName(QStringLiteral("%TMP%/") + listName);
         action->SetListFullPath(QStringLiteral("-1"));
     } else if (type == QLatin1String("Sync")) {
         const bool rightIsSource = m_settings->SyncSide() == MainWindow::sRight;

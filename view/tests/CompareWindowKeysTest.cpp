@@ -1,4 +1,6 @@
 #include "GridView.h"
+#include "LaunchCommands.h"
+#include "MenuCommands.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
@@ -28,6 +30,8 @@ private slots:
     void enterRunsTheCompare();
     void markShortcutsWorkAfterGo();
     void ctrlCCopiesTheSelectedRows();
+    void fileListOfALoadedSideEndsItsStatus();
+    void feedbackWithoutAnAddressSaysSo();
 
 private:
     QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
@@ -35,6 +39,8 @@ private:
     void showWindow();
     void typeInto(QComboBox *box, const QString &text);
     void compareByGo();
+    // Opens a menu of the menu bar by its Alt key and picks entries by their keys.
+    void chooseFromMenu(Qt::Key menu, const QList<Qt::Key> &entries);
 
     TestEnvironment m_env;
     std::unique_ptr<MainWindow> m_window;
@@ -161,6 +167,48 @@ void CompareWindowKeysTest::ctrlCCopiesTheSelectedRows()
     QCOMPARE(lines.size(), 2);
     for (const QString &line : lines)
         QVERIFY2(line.count(u'\t') >= 4, qPrintable(line));
+}
+
+void CompareWindowKeysTest::chooseFromMenu(Qt::Key menu, const QList<Qt::Key> &entries)
+{
+    QTest::keyClick(focused(), menu, Qt::AltModifier);
+    for (Qt::Key key : entries) {
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), key);
+    }
+}
+
+void CompareWindowKeysTest::fileListOfALoadedSideEndsItsStatus()
+{
+    showWindow();
+    QList<QStringList> started;
+    m_window->Launchers()->setStarter([&started](const QString &program, const QStringList &arguments, QString &) {
+        started << (QStringList{program} + arguments);
+        return true;
+    });
+    compareByGo();
+    if (QTest::currentTestFailed())
+        return;
+    chooseFromMenu(Qt::Key_A, {Qt::Key_F, Qt::Key_F}); // Action, Create File List, Full Path
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(m_window->StatusText(), QStringLiteral("Process Complete"));
+}
+
+void CompareWindowKeysTest::feedbackWithoutAnAddressSaysSo()
+{
+    showWindow();
+    QStringList messages;
+    recordMessages(messages);
+    QList<QStringList> started;
+    m_window->Commands()->setStarter([&started](const QString &program, const QStringList &arguments) {
+        started << (QStringList{program} + arguments);
+        return true;
+    });
+    m_window->GridWidget()->setFocus();
+    chooseFromMenu(Qt::Key_H, {Qt::Key_S}); // Help, Send Feedback
+    QVERIFY(started.isEmpty());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(QStringLiteral("FeedbackAddress")), qPrintable(messages.first()));
 }
 
 QTEST_MAIN(CompareWindowKeysTest)

@@ -205,8 +205,8 @@ void IniEditorTest::newDocumentFollowsLastAction_data()
     QTest::newRow("sync from right") << 3 << 1 << "Sync" << "Sync" << "/right/path" << "/left/path" << 1;
     QTest::newRow("sync from left") << 3 << 0 << "Sync" << "Sync" << "/left/path" << "/right/path" << 1;
     QTest::newRow("compare folders") << 4 << 0 << "" << "Sync" << "" << "" << -1;
-    QTest::newRow("full list") << 5 << 0 << "List" << "List" << "/left/path" << "LIST" << -1;
-    QTest::newRow("relative list") << 6 << 0 << "List" << "List" << "/left/path" << "LIST" << -1;
+    QTest::newRow("full list") << 5 << 0 << "List" << "List" << "/left/path" << "%TMP%/fList.tmp" << -1;
+    QTest::newRow("relative list") << 6 << 0 << "List" << "List" << "/left/path" << "%TMP%/fList.tmp" << -1;
 }
 
 void IniEditorTest::newDocumentFollowsLastAction()
@@ -218,8 +218,6 @@ void IniEditorTest::newDocumentFollowsLastAction()
     QFETCH(QString, source);
     QFETCH(QString, row14);
     QFETCH(int, row15Choice);
-    if (row14 == QLatin1String("LIST"))
-        row14 = m_window->ListFile();
 
     RegInfo *settings = m_window->Settings();
     settings->SetSyncSide(syncSide);
