@@ -37,6 +37,18 @@ QByteArray temporaryBeside(const QByteArray &target)
         + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".tmp";
 }
 
+// Makes the rename itself durable.
+void syncFolderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : file.left(qMax(slash, qsizetype(1)));
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 SaveFile::SaveFile(const QString &path, Access access)
@@ -91,12 +103,7 @@ void SaveFile::commit()
     if (::rename(m_temporary.constData(), m_target.constData()) != 0)
         fail(errno);
     m_temporary.clear();
-    const QByteArray folder = m_target.left(qMax(m_target.lastIndexOf('/'), qsizetype(1)));
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    syncFolderOf(m_target);
 }
 
 void SaveFile::flush()
