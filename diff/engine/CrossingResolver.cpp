@@ -10,9 +10,10 @@ std::optional<std::vector<Anchor>> CrossingResolver::ResolveCrossedAnchors(std::
     // anchors[0, kept) are the anchors kept so far; the walk reads at k >= kept.
     size_t kept = 0;
     size_t k = 0;
-    while (k < anchors.size()) {
+    // A step takes nanoseconds: the clock is asked at every 1024th.
+    for (uint64_t step = 0; k < anchors.size(); ++step) {
         const Anchor a = anchors[k];
-        if (progress.poll([&] {
+        if ((step & 1023) == 0 && progress.poll([&] {
                 return QStringLiteral("Analyzing Matched Lines: %1=%2").arg(a.left).arg(a.right);
             }))
             return std::nullopt;

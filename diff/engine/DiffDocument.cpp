@@ -59,7 +59,9 @@ bool DiffDocument::classifyRows(int64_t first, int64_t end, const CommonEnds &en
         const RowKind kind = pairsCommonLines(r, ends) ? RowKind::Equal : classifyRow(r);
         m_kinds[size_t(i)] = kind;
         m_hasDifferences = m_hasDifferences || kind != RowKind::Equal;
-        if (progress.poll([&] { return QStringLiteral("Loading Lines %1 and %2").arg(r.left).arg(r.right); }))
+        // A row takes nanoseconds; asking the clock for each would cost more.
+        if ((i & 1023) == 0
+            && progress.poll([&] { return QStringLiteral("Loading Lines %1 and %2").arg(r.left).arg(r.right); }))
             return false;
     }
     return true;

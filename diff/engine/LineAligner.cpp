@@ -149,6 +149,7 @@ std::vector<ResultRow> LineAligner::BuildResultRows(ProgressThrottle &progress) 
     std::vector<ResultRow> rows;
     rows.reserve(size_t(total));
     previous = {0, 0};
+    uint64_t emitted = 0;
     for (int64_t left = 1; left <= m_leftCount; ++left) {
         const int64_t right = m_partner[size_t(left - 1)];
         if (!right)
@@ -156,7 +157,7 @@ std::vector<ResultRow> LineAligner::BuildResultRows(ProgressThrottle &progress) 
         EmitGapRows(rows, previous.left + 1, left - 1, previous.right + 1, right - 1);
         rows.push_back({left, right});
         previous = {left, right};
-        if (progress.poll([&] { return QStringLiteral("Resolving %1, %2").arg(left).arg(right); }))
+        if ((++emitted & 1023) == 0 && progress.poll([&] { return QStringLiteral("Resolving %1, %2").arg(left).arg(right); }))
             return {};
     }
     EmitGapRows(rows, previous.left + 1, m_leftCount, previous.right + 1, m_rightCount);
