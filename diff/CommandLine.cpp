@@ -1,8 +1,7 @@
 #include "CommandLine.h"
 
 #include "DVError.h"
-
-#include <QFileInfo>
+#include "FileSystem.h"
 
 #include <optional>
 
@@ -42,9 +41,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
     if (!paths[0] || !paths[1])
         fail(QStringLiteral("Left and Right side file location must be specified."));
-    if (!QFileInfo(*paths[0]).isFile())
+    if (!DV::Platform::FileSystem::fileExists(*paths[0]))
         fail(QStringLiteral("Left side file location does not exist."));
-    if (!QFileInfo(*paths[1]).isFile())
+    if (!DV::Platform::FileSystem::fileExists(*paths[1]))
         fail(QStringLiteral("Right side file location does not exist."));
     return {*paths[0], *paths[1]};
 }

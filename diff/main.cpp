@@ -1,5 +1,6 @@
 #include "DisplayChoice.h"
 #include "MainWindow.h"
+#include "Process.h"
 
 #include <QApplication>
 
@@ -19,7 +20,7 @@ int main(int argc, char **argv)
     }
 
     DV::Diff::MainWindow window;
-    if (const std::optional<int> exitCode = window.start(app.arguments().mid(1)))
+    if (const std::optional<int> exitCode = window.start(DV::Platform::Process::arguments(argc, argv)))
         return *exitCode;
     window.show();
     app.exec();

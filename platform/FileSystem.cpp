@@ -488,7 +488,21 @@ bool FileSystem::sameEntry(const QString &a, const QString &b)
 
 int FileSystem::openForReading(const QString &path)
 {
-    return ::open(NativeName::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray native = NativeName::encode(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    return fd;
 }
 
 void FileSystem::deleteFile(const QString &path)

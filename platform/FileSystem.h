@@ -105,7 +105,8 @@ public:
     static bool removeEmptyFolder(const QString &path);
     // True when both paths name one file or folder, also through a link or a mount.
     static bool sameEntry(const QString &a, const QString &b);
-    // A descriptor for reading the file, to be closed by the caller; -1 with errno set.
+    // A descriptor for reading a regular file (never a FIFO or a device), to be closed by the
+    // caller; -1 with errno set.
     static int openForReading(const QString &path);
     static void deleteFile(const QString &path);
     // Deletes the folder with everything in it; symbolic links are removed, not followed.

@@ -3,8 +3,6 @@
 #include "FileSystem.h"
 #include "ViewGlobals.h"
 
-#include <QFileInfo>
-
 using DV::Platform::FileSystem;
 
 QString CommandLineItem::path() const
@@ -21,8 +19,7 @@ std::vector<CommandLineItem> CommandLine::SplitCommandLine(const QStringList &wo
         if (word.isEmpty())
             continue;
         if (FileSystem::fileExists(word)) {
-            const QFileInfo info(word);
-            items.push_back({false, FileSystem::absolutePath(info.absolutePath()), info.fileName()});
+            items.push_back({false, FileSystem::parentFolder(word), FileSystem::fileName(word)});
         } else if (FileSystem::folderExists(word)) {
             items.push_back({true, FileSystem::absolutePath(word), QString()});
         } else if (ViewGlobals::IsIniFileName(word)) {

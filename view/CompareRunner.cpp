@@ -8,6 +8,7 @@
 #include "MenuCommands.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
+#include "Process.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
 #include "TempFolders.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QProcess>
 
 using DV::Platform::FileSystem;
 
@@ -368,7 +368,8 @@ void CompareRunner::CompareTwoFiles(const QString &left, const QString &right)
 bool CompareRunner::LaunchFileCompare(const QStringList &arguments)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/dvdiff");
-    const bool started = m_launch ? m_launch(program, arguments) : QProcess::startDetached(program, arguments);
+    const bool started =
+        m_launch ? m_launch(program, arguments) : DV::Platform::Process::startDetached(program, arguments);
     if (started)
         return true;
     MessageBoxes::exclamation(MainWindow::AppTitle,

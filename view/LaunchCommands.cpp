@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
+#include "Process.h"
 #include "RegInfo.h"
 #include "SpecialFolders.h"
 #include "ViewGlobals.h"
@@ -75,13 +76,7 @@ bool LaunchCommands::Start(const QString &program, const QStringList &arguments,
 {
     if (m_start)
         return m_start(program, arguments, error);
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (process.startDetached())
-        return true;
-    error = process.errorString();
-    return false;
+    return DV::Platform::Process::startDetached(program, arguments, &error);
 }
 
 void LaunchCommands::OpenWithAssociatedApp(const QString &path)

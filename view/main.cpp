@@ -2,6 +2,7 @@
 #include "DisplayChoice.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
+#include "Process.h"
 
 #include <QApplication>
 
@@ -16,8 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("dorvanel-dvview"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.167"));
 
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    const QStringList arguments = DV::Platform::Process::arguments(argc, argv);
     const bool actionIniRun = !CommandLine::ParseCommandLine(arguments).iniPath.isEmpty();
     const QString noScreen = DV::Platform::DisplayChoice::started(QGuiApplication::platformName());
     if (!noScreen.isEmpty() && !actionIniRun) {

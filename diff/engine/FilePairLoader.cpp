@@ -1,10 +1,13 @@
 #include "FilePairLoader.h"
 
 #include "DVError.h"
+#include "FileSystem.h"
 
 #include <chrono>
 #include <cstring>
 #include <future>
+
+#include <unistd.h>
 
 namespace DV::Diff {
 
@@ -12,10 +15,9 @@ namespace {
 
 const QString Source = QStringLiteral("AnalyzeFiles");
 
-[[noreturn]] void fail(const QFile &file, const QString &what)
+[[noreturn]] void fail(const QString &path, const QString &reason, const QString &what)
 {
-    throw DV::Error(DV::ErrBase, Source,
-                    QStringLiteral("%1 %2: %3").arg(what, file.fileName(), file.errorString()));
+    throw DV::Error(DV::ErrBase, Source, QStringLiteral("%1 %2: %3").arg(what, path, reason));
 }
 
 } // namespace
@@ -112,9 +114,14 @@ bool FilePairLoader::isValidUtf8(QByteArrayView bytes)
 void FilePairLoader::open(int index)
 {
     Side &side = m_sides[index];
-    side.file.setFileName(m_paths[index]);
-    if (!side.file.open(QIODevice::ReadOnly))
-        fail(side.file, QStringLiteral("Cannot open"));
+    // Opened by the platform layer, so a name that is not UTF-8 opens its own file.
+    const int fd = DV::Platform::FileSystem::openForReading(m_paths[index]);
+    if (fd < 0)
+        fail(m_paths[index], QString::fromLocal8Bit(std::strerror(errno)), QStringLiteral("Cannot open"));
+    if (!side.file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(m_paths[index], side.file.errorString(), QStringLiteral("Cannot open"));
+    }
     side.size = side.file.size();
     side.data = QByteArray(side.size, Qt::Uninitialized);
 }
@@ -127,7 +134,7 @@ bool FilePairLoader::readBlock(int index)
         return false;
     const qint64 got = side.file.read(side.data.data() + side.done, want);
     if (got < 0)
-        fail(side.file, QStringLiteral("Cannot read"));
+        fail(m_paths[index], side.file.errorString(), QStringLiteral("Cannot read"));
     if (got == 0) {
         // The file got shorter while being read.
         side.size = side.done;
@@ -231,9 +238,9 @@ FilePairLoader::Outcome FilePairLoader::compareBinary(ProgressThrottle &progress
         return Outcome::BinaryDiffer;
     QByteArray a(BlockSize, Qt::Uninitialized);
     QByteArray b(BlockSize, Qt::Uninitialized);
-    for (QFile *file : {&left.file, &right.file}) {
-        if (!file->seek(0))
-            fail(*file, QStringLiteral("Cannot read"));
+    for (int index : {0, 1}) {
+        if (!m_sides[index].file.seek(0))
+            fail(m_paths[index], m_sides[index].file.errorString(), QStringLiteral("Cannot read"));
     }
     left.done = right.done = 0;
     while (left.done < left.size) {
@@ -243,9 +250,9 @@ FilePairLoader::Outcome FilePairLoader::compareBinary(ProgressThrottle &progress
         const qint64 gotA = left.file.read(a.data(), want);
         const qint64 gotB = right.file.read(b.data(), want);
         if (gotA < 0)
-            fail(left.file, QStringLiteral("Cannot read"));
+            fail(m_paths[0], left.file.errorString(), QStringLiteral("Cannot read"));
         if (gotB < 0)
-            fail(right.file, QStringLiteral("Cannot read"));
+            fail(m_paths[1], right.file.errorString(), QStringLiteral("Cannot read"));
         if (gotA != gotB || std::memcmp(a.constData(), b.constData(), size_t(gotA)) != 0)
             return Outcome::BinaryDiffer;
         if (gotA == 0)

@@ -3,6 +3,8 @@
 #include "TextComparison.h"
 
 #include "DVError.h"
+#include "FileSystem.h"
+#include "NativeName.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <type_traits>
 
 using namespace DV::Diff;
@@ -161,6 +164,24 @@ TEST(LoaderErrors, MissingFileOrFolderIsAnErrorNamingThePath)
             }
         }
     }
+}
+
+TEST(LoaderNames, NamesThatAreNotUtf8OpenTheirOwnFiles)
+{
+    using DV::Platform::NativeName;
+    LoaderFixture files;
+    const QString left = files.path(NativeName::decode("caf\xE9.txt"));
+    const QString right = files.path(NativeName::decode("caf\xE8.txt"));
+    for (const auto &[path, content] : {std::pair{left, "one\n"}, std::pair{right, "two\n"}}) {
+        std::ofstream(NativeName::encode(path).constData(), std::ios::binary) << content;
+    }
+    FilePairLoader loader(left, right);
+    ProgressThrottle progress;
+    ASSERT_EQ(loader.AnalyzeFiles(progress), FilePairLoader::Outcome::Text);
+    EXPECT_EQ(linesOf(loader.takeLeft()), std::vector<QString>{"one"});
+    EXPECT_EQ(linesOf(loader.takeRight()), std::vector<QString>{"two"});
+    for (const QString &path : {left, right})
+        DV::Platform::FileSystem::deleteFile(path);
 }
 
 TEST(LineOffsetsWidth, KeepsOffsetsBeyondFourGiB)
