@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace DV::Platform {
@@ -429,6 +430,14 @@ bool FileSystem::isSymbolicLink(const QString &path)
 {
     struct stat st {};
     return ::lstat(NativeName::encode(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+int64_t FileSystem::freeSpace(const QString &path)
+{
+    struct statvfs info {};
+    if (::statvfs(NativeName::encode(path).constData(), &info) != 0)
+        failFromErrno(errno == ENOENT ? ENOTDIR : errno, path);
+    return int64_t(info.f_bavail) * int64_t(info.f_frsize);
 }
 
 QString FileSystem::linkedFolderBelow(const QString &root, const QString &folder)

@@ -95,6 +95,8 @@ public:
     static bool removeAbandonedCopy(const QString &path);
 
     static bool isSymbolicLink(const QString &path);
+    // The bytes that an unprivileged writer may still store on the file system of path.
+    static int64_t freeSpace(const QString &path);
     // The first folder from below root down to folder that is a symbolic link; empty when none.
     static QString linkedFolderBelow(const QString &root, const QString &folder);
 

@@ -116,6 +116,20 @@ bool writeAll(int fd, const char *data, zip_int64_t length)
     return true;
 }
 
+// The zip library writes a new archive as "<name>.XXXXXX" and renames it; a killed save
+// leaves that file behind.
+bool isZipTemporaryOf(QStringView candidate, QStringView zipName)
+{
+    constexpr qsizetype Suffix = 7; // ".XXXXXX"
+    if (candidate.size() != zipName.size() + Suffix || !candidate.startsWith(zipName) || candidate[zipName.size()] != u'.')
+        return false;
+    for (QChar c : candidate.last(Suffix - 1)) {
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ZipArchive::ZipArchive() = default;
@@ -142,10 +156,26 @@ void ZipArchive::InitNewZip()
     m_writing = true;
 }
 
+void ZipArchive::removeAbandonedTemporaries() const
+{
+    const QString folder = DV::Platform::FileSystem::parentFolder(m_zipName);
+    const QString name = DV::Platform::FileSystem::fileName(m_zipName);
+    try {
+        const DV::Platform::FolderListing listing = DV::Platform::FileSystem::readFolder(
+            folder, true, [&name](QStringView candidate) { return isZipTemporaryOf(candidate, name); });
+        for (const DV::Platform::FileEntry &entry : listing.files)
+            DV::Platform::FileSystem::deleteFile(CoreHelpers::JoinPath(folder, entry.name));
+    } catch (const DV::Error &) {
+        // What cannot be listed or removed stays; the new archive does not depend on it.
+    }
+}
+
 void ZipArchive::openForWriting()
 {
     int errorCode = 0;
     const int flags = ZIP_CREATE | (m_newArchive ? ZIP_TRUNCATE : 0);
+    if (m_newArchive)
+        removeAbandonedTemporaries();
     m_archive = zip_open(nativePath(m_zipName).constData(), flags, &errorCode);
     if (!m_archive) {
         zip_error_t error;
@@ -263,6 +293,7 @@ bool ZipArchive::ExtractFile(const QString &entryName)
     if (index < 0)
         return false;
     checkEntry(index);
+    requireSpace(declaredSize(index));
     extractEntry(index);
     return true;
 }
@@ -288,8 +319,12 @@ bool ZipArchive::ExtractAll()
     if (!m_archive)
         throw ZipResultCodes::unzipError(47);
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
-    for (zip_int64_t index = 0; index < count; ++index)
+    int64_t total = 0;
+    for (zip_int64_t index = 0; index < count; ++index) {
         checkEntry(index);
+        total += declaredSize(index);
+    }
+    requireSpace(total);
     for (zip_int64_t index = 0; index < count; ++index)
         extractEntry(index);
     return count > 0;
@@ -312,6 +347,30 @@ void ZipArchive::checkEntry(int64_t index) const
     if (zip_file_get_external_attributes(m_archive, zip_uint64_t(index), 0, &opsys, &attributes) == 0
         && opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16))
         throw ZipResultCodes::unzipError(3, QStringLiteral("Entry is a symbolic link: ") + name);
+}
+
+int64_t ZipArchive::declaredSize(int64_t index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) != 0)
+        throw archiveUnzipError(zip_get_error(m_archive), Stage::ReadSource, m_zipName);
+    return (stat.valid & ZIP_STAT_SIZE) ? int64_t(stat.size) : 0;
+}
+
+// Refuses an extraction that cannot fit before anything is written.
+void ZipArchive::requireSpace(int64_t bytes)
+{
+    const QString folder = outputFolderFor(QString());
+    int64_t available = 0;
+    try {
+        available = DV::Platform::FileSystem::freeSpace(folder);
+    } catch (const DV::Error &error) {
+        throw ZipResultCodes::unzipError(28, folder + QStringLiteral(": ") + error.description());
+    }
+    if (bytes > available)
+        throw ZipResultCodes::unzipError(
+            50, QStringLiteral("%1: the archive's files need %2 bytes, %3 are free").arg(folder).arg(bytes).arg(available));
 }
 
 QString ZipArchive::outputFolderFor(const QString &relativeFolder)
@@ -377,12 +436,19 @@ void ZipArchive::extractEntry(int64_t index)
     if (!entry.get())
         throw archiveUnzipError(zip_get_error(m_archive), Stage::ReadSource, name);
     static thread_local std::vector<char> buffer(1 << 18);
+    // An entry may inflate to far more than it declares; it is stopped there.
+    const bool sized = stat.valid & ZIP_STAT_SIZE;
+    zip_uint64_t written = 0;
     for (;;) {
         const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (got < 0)
             throw archiveUnzipError(zip_file_get_error(entry.get()), Stage::ReadSource, name);
         if (got == 0)
             break;
+        written += zip_uint64_t(got);
+        if (sized && written > stat.size)
+            throw ZipResultCodes::unzipError(
+                3, QStringLiteral("%1: larger than its declared size of %2 bytes").arg(name).arg(stat.size));
         if (!writeAll(output.fd(), buffer.data(), got))
             throw outputError(errno, target);
     }

@@ -43,11 +43,14 @@ public:
 
 private:
     void openForWriting();
+    void removeAbandonedTemporaries() const;
     void openForReading();
     // The index of the entry whose stored name is these bytes; -1 when there is none.
     int64_t entryIndex(const QByteArray &name);
     void checkEntry(int64_t index) const;
     void extractEntry(int64_t index);
+    int64_t declaredSize(int64_t index) const;
+    void requireSpace(int64_t bytes);
     QString outputFolderFor(const QString &relativeFolder);
     // The file a failed close names: the first added file that can no longer be opened (the
     // archive reads its files when it is closed), else the archive itself.

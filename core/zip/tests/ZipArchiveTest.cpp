@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "NativeName.h"
 #include "FullDisk.h"
 #include "QtPrinters.h"
@@ -496,3 +497,90 @@ TEST_F(ZipArchiveTest, MissingArchiveIsFileNotFound)
 }
 
 } // namespace
+
+namespace {
+
+// Writes the entries deflated and answers the archive's bytes.
+QByteArray deflatedArchive(const QString &zipPath, const std::vector<std::pair<const char *, QByteArray>> &entries)
+{
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    for (const auto &[name, data] : entries) {
+        const zip_int64_t index =
+            zip_file_add(archive, name, zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0), 0);
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    }
+    zip_close(archive);
+    return readFile(zipPath);
+}
+
+// Sets the size that every entry declares, in its local header and in the central directory.
+void declareSize(QByteArray &bytes, uint32_t size)
+{
+    const auto patch = [&](const QByteArray &signature, qsizetype offset) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4)) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + offset + i] = char(size >> (8 * i));
+        }
+    };
+    patch(QByteArray("PK\x03\x04", 4), 22);
+    patch(QByteArray("PK\x01\x02", 4), 24);
+}
+
+} // namespace
+
+// An entry that inflates beyond the size it declares is stopped there, whether one entry
+// or all are extracted, and nothing of it is kept.
+TEST_F(ZipArchiveTest, EntryGrowingPastItsDeclaredSizeIsStopped)
+{
+    const QString zipPath = path(QStringLiteral("bomb.zip"));
+    QByteArray bytes = deflatedArchive(zipPath, {{"bomb.bin", QByteArray(4 << 20, '\0')}});
+    declareSize(bytes, 1000);
+    writeFile(zipPath, bytes);
+    for (const bool all : {false, true}) {
+        ZipArchive reader;
+        reader.SetZipName(zipPath);
+        reader.InitExtract(path(QStringLiteral("x")));
+        try {
+            all ? reader.ExtractAll() : reader.ExtractFile(QStringLiteral("bomb.bin"));
+            FAIL() << "no error, all: " << all;
+        } catch (const DV::Error &error) {
+            EXPECT_EQ(error.number(), DV::ErrBase + 3) << all;
+            EXPECT_TRUE(error.description().contains(QStringLiteral("bomb.bin: larger than its declared size of 1000 bytes")))
+                << error.description().toStdString();
+        }
+        EXPECT_EQ(QDir(path(QStringLiteral("x"))).entryList(QDir::Files | QDir::Hidden), QStringList()) << all;
+    }
+}
+
+// Entries that together need more than the free space are refused before anything is written.
+TEST_F(ZipArchiveTest, EntriesLargerThanTheFreeSpaceAreRefusedBeforeWriting)
+{
+    const DV::Test::FullDisk disk(512);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString zipPath = path(QStringLiteral("big.zip"));
+    deflatedArchive(zipPath, {{"first.bin", QByteArray(300 << 10, '\0')}, {"second.bin", QByteArray(300 << 10, '\0')}});
+    struct Case {
+        const char *label;
+        bool all;
+    };
+    for (const Case &c : {Case{"all", true}, Case{"one", false}}) {
+        const QString target = disk.path() + QStringLiteral("/x");
+        QDir(target).removeRecursively();
+        if (!c.all)
+            writeFile(disk.path() + QStringLiteral("/filler"), QByteArray(400 << 10, 'f'));
+        ZipArchive reader;
+        reader.SetZipName(zipPath);
+        reader.InitExtract(target);
+        try {
+            c.all ? reader.ExtractAll() : reader.ExtractFile(QStringLiteral("first.bin"));
+            FAIL() << "no error: " << c.label;
+        } catch (const DV::Error &error) {
+            EXPECT_EQ(error.number(), DV::ErrBase + 50) << c.label;
+            EXPECT_TRUE(error.description().startsWith(QStringLiteral("Disk full")));
+            EXPECT_TRUE(error.description().contains(target + QStringLiteral(": the archive's files need ")))
+                << error.description().toStdString();
+        }
+        EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.label;
+    }
+}
