@@ -93,11 +93,16 @@ void SaveFile::write(QByteArrayView bytes)
         flush();
 }
 
-void SaveFile::commit()
+void SaveFile::sync()
 {
     flush();
     if (::fsync(m_fd) != 0)
         fail(errno);
+}
+
+void SaveFile::commit()
+{
+    sync();
     if (::close(std::exchange(m_fd, -1)) != 0)
         fail(errno);
     if (::rename(m_temporary.constData(), m_target.constData()) != 0)

@@ -25,6 +25,8 @@ public:
     SaveFile &operator=(const SaveFile &) = delete;
 
     void write(QByteArrayView bytes);
+    // Puts what was written on the disk; a commit after it only gives the file its name.
+    void sync();
     void commit();
 
     const QString &path() const { return m_path; }

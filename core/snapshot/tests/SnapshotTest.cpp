@@ -626,6 +626,23 @@ TEST_F(SnapshotTest, AFailedWriteFailsTheSaveAndKeepsTheOldSnapshot)
     }
 }
 
+// Temporaries of the zip library that a killed save left beside the zip are removed.
+TEST_F(SnapshotTest, AbandonedZipTemporariesOfTheSameZipAreRemoved)
+{
+    makeTree();
+    const QStringList stale = {QStringLiteral("day.zip.a1B2c3"), QStringLiteral("day.zip.Zz09xy")};
+    const QStringList kept = {QStringLiteral("day.zip.notes"), QStringLiteral("other.zip.a1B2c3"),
+                              QStringLiteral("day.zip.a1B2c3.txt")};
+    for (const QString &name : stale + kept)
+        writeFile(path(name), "partial");
+    saveTree(true);
+    for (const QString &name : stale)
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
+    EXPECT_EQ(zipEntries(path(QStringLiteral("day.zip"))).size(), 5);
+}
+
 TEST_F(SnapshotTest, NameWithTabOrLineBreakIsLeftOutAndTheFileStillLoads)
 {
     writeFile(path(QStringLiteral("tree/good.txt")), "g");
