@@ -406,6 +406,7 @@ bool MainWindow::Startup(const QStringList &arguments)
         } catch (const DV::Error &e) {
             scratchRefused = e;
         }
+        TakeBulkScratchFolder();
         ApplySettings();
         SetDiffColors();
         m_grid->InitResultGrid(*m_settings);
@@ -935,6 +936,16 @@ QString MainWindow::GetTmpDir()
 QString MainWindow::GetScratchDir()
 {
     return DV::Platform::TempFolders::scratchFolder();
+}
+
+// Taken at start-up, so extractions that killed runs left behind are removed; a cache folder
+// that cannot be used is reported when an extraction needs it.
+void MainWindow::TakeBulkScratchFolder()
+{
+    try {
+        DV::Platform::TempFolders::bulkScratchFolder();
+    } catch (const DV::Error &) {
+    }
 }
 
 QString MainWindow::WebHelpAddress() const

@@ -169,6 +169,7 @@ public:
     // The user's private temporary folder, and this process's scratch folder inside it.
     static QString GetTmpDir();
     static QString GetScratchDir();
+    static void TakeBulkScratchFolder();
     QString HelpLoc(const QString &topic) const;
     void LaunchHlp(const QString &document);
     // The web help address that stands in for missing local help pages (a setting).
