@@ -1,6 +1,8 @@
 #include "SaveFile.h"
 
+#include "DVError.h"
 #include "FileError.h"
+#include "FileSystem.h"
 #include "NativeName.h"
 
 #include <QRandomGenerator>
@@ -49,6 +51,23 @@ void syncFolderOf(const QByteArray &file)
     }
 }
 
+// A killed save leaves its temporary file; one that no running save holds is removed.
+void removeAbandonedTemporaries(const QByteArray &target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QString folder = NativeName::decode(slash < 0 ? QByteArray(".") : target.left(qMax(slash, qsizetype(1))));
+    const QString own = QLatin1Char('.') + NativeName::decode(target.mid(slash + 1)) + QLatin1Char('.');
+    const auto isOwn = [&own](QStringView name) {
+        return name.size() == own.size() + 12 && name.startsWith(own) && FileSystem::isCopyTemporaryName(name);
+    };
+    try {
+        for (const FileEntry &entry : FileSystem::readFolder(folder, true, isOwn).files)
+            FileSystem::removeAbandonedCopy(folder + QLatin1Char('/') + entry.name);
+    } catch (const Error &) {
+        // A folder that cannot be read fails the save itself below.
+    }
+}
+
 } // namespace
 
 SaveFile::SaveFile(const QString &path, Access access)
@@ -59,6 +78,7 @@ SaveFile::SaveFile(const QString &path, Access access)
     const bool replacing = ::stat(m_target.constData(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
         fail(EISDIR);
+    removeAbandonedTemporaries(m_target);
     const mode_t mode = access == Access::Private ? 0600 : 0666;
     for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
         m_temporary = temporaryBeside(m_target);

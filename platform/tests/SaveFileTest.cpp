@@ -1,5 +1,6 @@
 #include "DVError.h"
 #include "FullDisk.h"
+#include "QtPrinters.h"
 #include "SaveFile.h"
 #include "TestFiles.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 using DV::Platform::SaveFile;
@@ -65,6 +67,25 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind)
         EXPECT_EQ(readFile(path("a.txt")), QByteArray("old"));
         EXPECT_EQ(entries(m_dir.path()), QStringList{QStringLiteral("a.txt")});
     }
+}
+
+// A killed save leaves its temporary file; the next save of the same file removes it, unless
+// a running save holds it. Temporaries of other files stay.
+TEST_F(SaveFileTest, AbandonedTemporariesOfTheSameFileAreRemoved)
+{
+    const QStringList stale = {QStringLiteral(".a.txt.0123abcd.tmp"), QStringLiteral(".a.txt.fedc4321.tmp")};
+    const QStringList kept = {QStringLiteral(".a.txt.1234abcd.tmp"), QStringLiteral(".b.txt.0123abcd.tmp"),
+                              QStringLiteral(".a.txt.tmp")};
+    for (const QString &name : stale + kept)
+        DV::Test::writeFile(m_dir.filePath(name), "partial");
+    QFile running(m_dir.filePath(kept[0]));
+    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(running.handle(), LOCK_EX), 0);
+    EXPECT_EQ(save(path("a.txt"), "new"), QString());
+    QStringList expected = kept;
+    expected << QStringLiteral("a.txt");
+    expected.sort();
+    EXPECT_EQ(entries(m_dir.path()), expected);
 }
 
 TEST_F(SaveFileTest, ADroppedSaveKeepsTheOldFile)
