@@ -4,8 +4,11 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace DV::Diff {
 
@@ -100,7 +103,7 @@ int64_t NearIdenticalAligner::textOf(int side, int64_t line) const
     return m_near[side][size_t(line - m_nearFirst)];
 }
 
-int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash)
+int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash, QString &scratch) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t at = size_t(hash >> IndexBits) & mask;; at = (at + 1) & mask) {
@@ -113,8 +116,8 @@ int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash)
         const LineStore &store = *m_stores[text.side];
         if (store.rawLine(text.line) == m_stores[side]->rawLine(line))
             return int64_t(slot & IndexMask) - 1;
-        m_stores[side]->foldedLine(line, m_scratch);
-        if (m_scratch == text.folded)
+        m_stores[side]->foldedLine(line, scratch);
+        if (scratch == text.folded)
             return int64_t(slot & IndexMask) - 1;
     }
 }
@@ -125,7 +128,7 @@ int64_t NearIdenticalAligner::intern(int side, int64_t line)
     if (isBlankText(m_scratch))
         return NoClass;
     const uint64_t hash = foldedHash(*m_stores[side], line, m_scratch);
-    const int64_t found = find(side, line, hash);
+    const int64_t found = find(side, line, hash, m_scratch);
     if (found >= 0)
         return found;
     m_stores[side]->foldedLine(line, m_scratch);
@@ -146,18 +149,47 @@ void NearIdenticalAligner::indexNearTexts()
     }
 }
 
-// Counts the texts over the whole left file; the right file is the left one with its
-// middle replaced, so its counts follow from the two middles.
+// How often each text occurs in left lines [first, last); stops early when stop is set.
+std::vector<int64_t> NearIdenticalAligner::countLeftLines(int64_t first, int64_t last, const std::atomic<bool> &stop) const
+{
+    std::vector<int64_t> counts(m_texts.size(), 0);
+    QString scratch;
+    const LineStore &left = *m_stores[0];
+    for (int64_t line = first; line < last; ++line) {
+        const int64_t text = find(0, line, foldedHash(left, line, scratch), scratch);
+        if (text >= 0)
+            ++counts[size_t(text)];
+        if ((line & 4095) == 0 && stop)
+            break;
+    }
+    return counts;
+}
+
+// Counts the texts over the whole left file, in parts on several threads while this one
+// reports progress; the right file is the left one with its middle replaced, so its counts
+// follow from the two middles.
 bool NearIdenticalAligner::countOverLeftFile(ProgressThrottle &progress)
 {
-    const LineStore &left = *m_stores[0];
-    for (int64_t line = 1; line <= m_count[0]; ++line) {
-        const int64_t text = find(0, line, foldedHash(left, line, m_scratch));
-        if (text >= 0)
-            ++m_texts[size_t(text)].total[0];
-        if ((line & 4095) == 0 && progress.poll([] { return QStringLiteral("Indexing..."); }))
-            return false;
+    constexpr int64_t LinesPerPart = 1 << 16;
+    const int64_t parts = std::clamp<int64_t>(m_count[0] / LinesPerPart, 1,
+                                              std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<bool> stop = false;
+    std::vector<std::future<std::vector<int64_t>>> counted;
+    for (int64_t part = 0; part < parts; ++part) {
+        const int64_t first = 1 + m_count[0] * part / parts, last = 1 + m_count[0] * (part + 1) / parts;
+        counted.push_back(std::async(std::launch::async, [=, this, &stop] { return countLeftLines(first, last, stop); }));
     }
+    for (std::future<std::vector<int64_t>> &part : counted) {
+        while (part.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            if (progress.poll([] { return QStringLiteral("Indexing..."); }))
+                stop = true;
+        }
+        const std::vector<int64_t> counts = part.get();
+        for (size_t t = 0; t < counts.size(); ++t)
+            m_texts[t].total[0] += counts[t];
+    }
+    if (stop)
+        return false;
     for (Text &text : m_texts)
         text.total[1] = text.total[0];
     for (int side = 0; side < 2; ++side) {

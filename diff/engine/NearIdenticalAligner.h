@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace DV::Diff {
@@ -41,8 +42,9 @@ private:
 
     std::optional<std::vector<ResultRow>> run(ProgressThrottle &progress);
     void indexNearTexts();
-    int64_t find(int side, int64_t line, uint64_t hash);
+    int64_t find(int side, int64_t line, uint64_t hash, QString &scratch) const;
     int64_t intern(int side, int64_t line);
+    std::vector<int64_t> countLeftLines(int64_t first, int64_t last, const std::atomic<bool> &stop) const;
     bool countOverLeftFile(ProgressThrottle &progress);
     bool isTie(int side, int64_t line) const;
     std::optional<int64_t> lastTieAbove() const;

@@ -252,6 +252,30 @@ TEST(AlignRandom, NearIdenticalPairsMatchTheDirectReading)
     EXPECT_LT(skipped, 100);   // most pairs take the shortcut, or the test shows little
 }
 
+// Long enough to be counted in parts on several threads. The right file moves a line A
+// down past X and Y; X has one more copy, at an end of the file or of a part, so that only
+// A and Y tie and A stays. Were that copy missed, X and Y would outweigh A.
+TEST(AlignRandom, NearIdenticalLongPairMatchesTheFullAlignment)
+{
+    constexpr int Count = 200000;
+    QStringList base;
+    for (int i = 0; i < Count; ++i)
+        base << QStringLiteral("line %1").arg(i);
+    const int middle = Count / 2;
+    for (const int at : {0, Count / 3 - 1, Count / 3, Count / 3 + 1, 2 * Count / 3, 2 * Count / 3 + 1, Count - 1}) {
+        QStringList left = base;
+        left[at] = left[middle + 1];
+        QStringList right = left;
+        right.move(middle, middle + 2);
+        SCOPED_TRACE(at);
+        const LineStore l = storeOf(left), r = storeOf(right);
+        ProgressThrottle progress;
+        const std::optional<std::vector<ResultRow>> rows = NearIdenticalAligner::align(l, r, commonEnds(l, r), progress);
+        ASSERT_TRUE(rows.has_value());
+        ASSERT_EQ(*rows, alignLines(left, right));
+    }
+}
+
 struct PairingCase {
     const char *name;
     QStringList left;
