@@ -41,12 +41,13 @@ IniFile::IniFile(const QString &filePath)
             line.remove(0, 3);
         firstLine = false;
         parseLine(QString::fromUtf8(line), current);
-        line.clear();
+        line.resize(0); // keeps the buffer for the next line
     };
-    QByteArray block;
-    while (!(block = file.read(BlockBytes)).isEmpty()) {
+    QByteArray block(BlockBytes, Qt::Uninitialized);
+    qint64 got = 0;
+    while ((got = file.read(block.data(), BlockBytes)) > 0) {
         const char *data = block.constData();
-        const char *const end = data + block.size();
+        const char *const end = data + got;
         if (afterCr && *data == '\n')
             ++data;
         afterCr = false;
