@@ -14,7 +14,7 @@ public:
     static void prepare();
     // Once the application object stands, with its platform name: empty when there is a
     // screen, else why there is none. Lets the held notices through, except those that only
-    // said the display could not be opened.
+    // said the display could not be opened, and takes back the QT_QPA_PLATFORM it set.
     static QString started(const QString &platformName);
 };
 

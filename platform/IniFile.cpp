@@ -24,26 +24,14 @@ QStringView withoutBlanks(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-} // namespace
-
-IniFile::IniFile(const QString &filePath)
+// Hands each line of the file to lineDone, cut at maxBytes. Lines end at LF, CR LF or CR.
+template <typename LineDone>
+void forEachLine(QFile &file, qsizetype maxBytes, LineDone lineDone)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     constexpr qint64 BlockBytes = 64 * 1024;
-    qsizetype current = -1; // the section being read; -1 before the first and inside a repeated one
-    QByteArray line;
-    bool firstLine = true;
-    bool afterCr = false; // a LF right after a CR ends no further line
-    auto endLine = [&] {
-        if (firstLine && line.startsWith("\xEF\xBB\xBF"))
-            line.remove(0, 3);
-        firstLine = false;
-        parseLine(QString::fromUtf8(line), current);
-        line.resize(0); // keeps the buffer for the next line
-    };
     QByteArray block(BlockBytes, Qt::Uninitialized);
+    QByteArray line;
+    bool afterCr = false; // a LF right after a CR ends no further line
     qint64 got = 0;
     while ((got = file.read(block.data(), BlockBytes)) > 0) {
         const char *data = block.constData();
@@ -53,10 +41,11 @@ IniFile::IniFile(const QString &filePath)
         afterCr = false;
         while (data < end) {
             const char *const stop = std::find_if(data, end, [](char c) { return c == '\n' || c == '\r'; });
-            line.append(data, std::min<qsizetype>(stop - data, qMax<qsizetype>(MaxLineBytes - line.size(), 0)));
+            line.append(data, std::min<qsizetype>(stop - data, qMax<qsizetype>(maxBytes - line.size(), 0)));
             if (stop == end)
                 break;
-            endLine();
+            lineDone(line);
+            line.resize(0); // keeps the buffer for the next line
             data = stop + 1;
             if (*stop == '\r') {
                 if (data == end)
@@ -67,7 +56,24 @@ IniFile::IniFile(const QString &filePath)
         }
     }
     if (!line.isEmpty())
-        endLine();
+        lineDone(line);
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    qsizetype current = -1; // the section being read; -1 before the first and inside a repeated one
+    bool firstLine = true;
+    forEachLine(file, MaxLineBytes, [&](QByteArray &line) {
+        if (firstLine && line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
+        firstLine = false;
+        parseLine(QString::fromUtf8(line), current);
+    });
 }
 
 QString IniFile::folded(QStringView name)

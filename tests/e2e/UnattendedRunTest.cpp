@@ -53,10 +53,13 @@ TEST_F(UnattendedRunTest, ActionFileRunsWithoutADisplayOrWithADeadOneAndPrintsNo
         if (!display.isEmpty())
             m_env.insert("DISPLAY", display);
         QFile::remove(path("list.txt"));
-        const Run run = runDvview(writeJob());
+        QFile::remove(mailFile());
+        // Nobody can see a mail window either: the message is sent.
+        const Run run = runDvview(writeJob("EmailFiles = ops@example.org\r\nShowEmailWindow = 1\r\n"));
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.errorOutput, "");
         EXPECT_EQ(readFile(path("list.txt")), "a.txt\r\n");
+        EXPECT_TRUE(waitForMail().startsWith("To: ops@example.org\n"));
     }
 }
 
