@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "ResultGrid.h"
+#include "dialogs/FolderCheckedFileDialog.h"
 #include "dialogs/PrintPreviewDialog.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QMarginsF>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -76,6 +78,8 @@ void ReportPrinter::Print(bool preview)
             if (!dialog.PrintNow())
                 return;
         }
+        if (!ChoosePdfFileWithoutPrinter(printer))
+            return;
         PrintNow();
     } catch (const DV::Error &e) {
         // The number shows as the signed value the system has always displayed.
@@ -85,6 +89,22 @@ void ReportPrinter::Print(bool preview)
                                 + e.description(),
                             &w);
     }
+}
+
+bool ReportPrinter::ChoosePdfFileWithoutPrinter(QPrinter *printer)
+{
+    if (!printer->outputFileName().isEmpty() || !QPrinterInfo::availablePrinters().isEmpty())
+        return true;
+    FolderCheckedFileDialog dialog(&w, QStringLiteral("No printer is set up: print to a PDF file"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("PDF File (*.pdf)"), QStringLiteral("All Files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    const QString file = dialog.chooseFile();
+    if (file.isEmpty())
+        return false;
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    return true;
 }
 
 void ReportPrinter::PrintNow()

@@ -25,6 +25,9 @@ public:
 
 private:
     void PrintNow();
+    // With no printer set up, the printout goes to a PDF file the user names; false when
+    // the user cancels.
+    bool ChoosePdfFileWithoutPrinter(QPrinter *printer);
 
     MainWindow &w;
     std::unique_ptr<QPrinter> m_printer;

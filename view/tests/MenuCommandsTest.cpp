@@ -31,7 +31,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrintPreviewWidget>
+#include <QFileDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -68,6 +70,7 @@ private slots:
     void printEmptyGridDoesNothing();
     void printToPdf();
     void printFailureIsReported();
+    void printWithoutPrinterOffersAPdfFile();
     void previewClose_data();
     void previewClose();
     void previewNeverNegative();
@@ -316,6 +319,43 @@ void MenuCommandsTest::printFailureIsReported()
              qPrintable(shown[0]));
     QCOMPARE(icons[0], QMessageBox::NoIcon);
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void MenuCommandsTest::printWithoutPrinterOffersAPdfFile()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("a printer is set up here");
+    compareTrees();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QString pdf = m_env.path(QStringLiteral("no-printer.pdf"));
+    bool asked = false;
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (asked || !dialog || !dialog->isActiveWindow())
+            return;
+        asked = true;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(QApplication::focusWidget(), pdf);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    typist.start(0);
+    QStringList shown;
+    recordMessages(shown);
+    m_window->GridWidget()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P); // Action, Print
+    typist.stop();
+    MessageBoxes::setObserver({});
+    QVERIFY(asked);
+    QCOMPARE(shown, QStringList());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(4) == "%PDF");
 }
 
 void MenuCommandsTest::previewClose_data()
