@@ -145,8 +145,9 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
             painter->fillRect(option.rect, option.palette.highlight());
         const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
         if (!picture.isNull()) {
-            QSize size = picture.size().scaled(option.rect.size(), Qt::KeepAspectRatio);
-            size = size.boundedTo(picture.size());
+            const QSize own = picture.deviceIndependentSize().toSize();
+            QSize size = own.scaled(option.rect.size(), Qt::KeepAspectRatio);
+            size = size.boundedTo(own);
             QRect target(QPoint(), size);
             target.moveCenter(option.rect.center());
             painter->drawPixmap(target, picture);

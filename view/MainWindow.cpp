@@ -423,10 +423,17 @@ bool MainWindow::Startup(const QStringList &arguments)
         ApplyStartupPlan(plan);
 
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const int limit = int(screen->availableGeometry().width() * 0.9);
+            const QRect room = screen->availableGeometry();
+            const int limit = int(room.width() * 0.9);
             if (width() > limit) {
-                move(screen->availableGeometry().left(), y());
+                move(room.left(), y());
                 resize(limit, height());
+            }
+            // A scaled desktop can be lower than the window: it then fits, with room for its title bar.
+            const int lowest = int(room.height() * 0.9);
+            if (height() > lowest) {
+                move(x(), room.top());
+                resize(width(), lowest);
             }
         }
         RegisterCallbacks();

@@ -8,9 +8,18 @@
 
 namespace {
 
+// Pictures are drawn for the screen's pixels, so that a scaled desktop shows them sharp.
+qreal pixelRatio()
+{
+    return qApp ? qApp->devicePixelRatio() : 1.0;
+}
+
+// A transparent picture of w by h device-independent pixels.
 QPixmap canvas(int w, int h)
 {
-    QPixmap pixmap(w, h);
+    const qreal ratio = pixelRatio();
+    QPixmap pixmap(qRound(w * ratio), qRound(h * ratio));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
@@ -56,7 +65,8 @@ QPixmap badge(const QPixmap &base, const QString &letter, const QColor &colour)
 {
     QPixmap pixmap = canvas(20, 20);
     QPainter p(&pixmap);
-    p.drawPixmap(0, 0, base.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(0, 0, 16, 16), base);
     if (!letter.isEmpty()) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(colour);
@@ -74,7 +84,7 @@ QPixmap badge(const QPixmap &base, const QString &letter, const QColor &colour)
 
 QPixmap standard(QStyle::StandardPixmap which)
 {
-    return QApplication::style()->standardIcon(which).pixmap(16, 16);
+    return QApplication::style()->standardIcon(which).pixmap(QSize(16, 16), pixelRatio());
 }
 
 QPixmap letterButton(const QString &text, const QColor &colour)
@@ -179,7 +189,8 @@ QPixmap Pictures::draw(const QString &key)
     if (key == QLatin1String("Cancel"))
         return standard(QStyle::SP_BrowserStop);
     if (key == QLatin1String("CancelDis"))
-        return QApplication::style()->standardIcon(QStyle::SP_BrowserStop).pixmap(16, 16, QIcon::Disabled);
+        return QApplication::style()->standardIcon(QStyle::SP_BrowserStop).pixmap(QSize(16, 16), pixelRatio(),
+                                                                                  QIcon::Disabled);
     if (key == QLatin1String("Size"))
         return letterButton(QStringLiteral("Sz"), QColor(0, 81, 40));
     if (key == QLatin1String("ModDate"))
