@@ -21,7 +21,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -161,6 +163,8 @@ IniEditor::IniEditor(MainWindow &main, QWidget *parent)
             [this](int row, int column) { guarded([&] { BrowseButtonClicked(row, column); }); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { guarded([&] { tabAction_Click(index); }); });
     resize(600, 560);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(size().boundedTo(screen->availableGeometry().size() * 0.9));
 }
 
 IniEditor::~IniEditor() = default;

@@ -2,6 +2,7 @@
 #include "Pictures.h"
 #include "TestEnvironment.h"
 #include "TestFixtures.h"
+#include "dialogs/IniEditor.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -38,6 +39,10 @@ void HiDpiTest::firstWindowFitsTheScreen()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QRect screen = window->screen()->availableGeometry();
+    IniEditor editor(*window);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(screen.contains(QRect(screen.topLeft(), editor.frameGeometry().size())));
     QVERIFY2(screen.contains(window->frameGeometry()),
              qPrintable(QStringLiteral("%1x%2+%3+%4 on %5x%6")
                             .arg(window->frameGeometry().width())
