@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -246,6 +247,21 @@ std::optional<FileStatus> FileSystem::fileStatus(const QString &path)
     return toStatus(st);
 }
 
+std::optional<EntryInfo> FileSystem::entryInfo(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(NativeName::encode(path).constData(), &st) != 0)
+        return std::nullopt;
+    EntryInfo info{S_ISDIR(st.st_mode), int64_t(st.st_size), int64_t(st.st_mtim.tv_sec), uint32_t(st.st_mode & 07777),
+                   QString::number(st.st_uid)};
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        info.owner = NativeName::decode(found->pw_name);
+    return info;
+}
+
 FileStatus FileSystem::requireFile(const QString &path)
 {
     std::optional<FileStatus> status = fileStatus(path);
@@ -336,6 +352,18 @@ void FileSystem::setFileAttributes(const QString &path, int32_t bits)
     const mode_t mode = (bits & AttrReadOnly) ? (status.mode & ~mode_t(0222)) : (status.mode | S_IWUSR);
     if (mode != status.mode && ::chmod(NativeName::encode(path).constData(), mode) != 0)
         failFromErrno(errno, path);
+}
+
+QUrl FileSystem::fileUrl(const QString &path)
+{
+    return QUrl::fromEncoded("file://" + NativeName::encode(path).toPercentEncoding("/"));
+}
+
+QString FileSystem::pathFromUrl(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    return NativeName::decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 QDateTime FileSystem::toDateTime(int64_t secondsSinceEpoch)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,15 @@ struct FolderListing {
     std::vector<QString> folders;
 };
 
+// What a file's or folder's properties show.
+struct EntryInfo {
+    bool folder = false;
+    int64_t size = 0;
+    int64_t modified = 0; // seconds since the epoch
+    uint32_t mode = 0;    // permission bits
+    QString owner;        // the user name, else the user number
+};
+
 // Attribute bits of the file records.
 enum FileAttribute : int32_t {
     AttrReadOnly = 1,
@@ -61,6 +71,8 @@ public:
 
     // The status of a regular file (following symbolic links); nothing for anything else.
     static std::optional<FileStatus> fileStatus(const QString &path);
+    // The properties of a file or folder (following symbolic links); nothing when there is none.
+    static std::optional<EntryInfo> entryInfo(const QString &path);
     // Like fileStatus, but throws "File not found" when there is no regular file.
     static FileStatus requireFile(const QString &path);
 
@@ -76,6 +88,11 @@ public:
     static int32_t fileAttributes(const QString &path);
     // Only R has an effect: set removes every write permission, clear adds owner write.
     static void setFileAttributes(const QString &path, int32_t bits);
+
+    // The file:// address of a path, its bytes percent-encoded.
+    static QUrl fileUrl(const QString &path);
+    // The path a file:// address names, by its bytes; empty for any other address.
+    static QString pathFromUrl(const QUrl &url);
 
     // Local time, whole seconds.
     static QDateTime toDateTime(int64_t secondsSinceEpoch);

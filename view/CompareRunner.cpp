@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 
 using DV::Platform::FileSystem;
 
@@ -186,7 +185,7 @@ QString CompareRunner::GetZipExtractDir(int side, const QString &zipPath) const
         return base;
     const QString archive = zipPath.isEmpty() ? w.PathText(side) : zipPath;
     return base + (side == MainWindow::sLeft ? QStringLiteral("/L/") : QStringLiteral("/R/"))
-        + QFileInfo(archive).fileName();
+        + FileSystem::fileName(archive);
 }
 
 QString CompareRunner::FindZipContentRoot(const QString &folder)

@@ -85,7 +85,7 @@ void LaunchCommands::OpenWithAssociatedApp(const QString &path)
         MessageBoxes::information(MainWindow::AppTitle, QStringLiteral("Unable to locate requested files!"), &w);
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(path);
+    const QUrl url = FileSystem::fileUrl(path);
     if (m_open ? m_open(url) : QDesktopServices::openUrl(url))
         return;
     // The desktop does not tell why it could not open the file: most often no application takes its type.

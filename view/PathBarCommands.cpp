@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -34,13 +33,13 @@ QStringList localFiles(const QMimeData *data)
         return paths;
     for (const QUrl &url : data->urls())
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << FileSystem::pathFromUrl(url);
     return paths;
 }
 
 QString folderOfFile(const QString &path)
 {
-    return QFileInfo(path).path();
+    return FileSystem::parentFolder(path);
 }
 
 } // namespace
@@ -185,7 +184,7 @@ void PathBarCommands::DropPaths(int side, const QStringList &paths, bool shift)
         } else if (FileSystem::fileExists(path)) {
             if (shift && !SnapshotCommands::PathIsSnapshot(path)) {
                 w.SetPathText(side, folderOfFile(path));
-                w.InputFrame()->filterBox()->setEditText(QFileInfo(path).fileName());
+                w.InputFrame()->filterBox()->setEditText(FileSystem::fileName(path));
             } else {
                 w.SetPathText(side, path);
             }
@@ -203,7 +202,7 @@ void PathBarCommands::DropPaths(int side, const QStringList &paths, bool shift)
             haveFolder = true;
         }
         if (isFile && folderOfFile(path) == folder)
-            names << QFileInfo(path).fileName();
+            names << FileSystem::fileName(path);
     }
     w.SetPathText(side, folder);
     w.InputFrame()->filterBox()->setEditText(names.join(QLatin1String(", ")));

@@ -165,7 +165,7 @@ QString SnapshotCommands::OpenDialogStartName(const QString &start)
     if (FileSystem::folderExists(path))
         return path.endsWith(u'/') ? path + kSnapshotPattern : path + u'/' + kSnapshotPattern;
     if (FileSystem::fileExists(path))
-        return QFileInfo(path).absoluteFilePath();
+        return FileSystem::absolutePath(path);
     return kSnapshotPattern;
 }
 

@@ -5,10 +5,9 @@
 #include "CoreHelpers.h"
 #include "DVComponents.h"
 #include "DVError.h"
+#include "FileSystem.h"
 #include "IniActionSchema.h"
 #include "IniFile.h"
-
-#include <QFileInfo>
 
 using DV::Platform::IniFile;
 
@@ -274,8 +273,8 @@ QString IniActs::ErrInfoString() const
 bool IniActs::read(const QString &strName, bool expand, const QString &source)
 {
     try {
-        const QFileInfo info(strName);
-        if (!info.isFile() || info.fileName().startsWith(QLatin1Char('.')))
+        using DV::Platform::FileSystem;
+        if (!FileSystem::fileExists(strName) || FileSystem::fileName(strName).startsWith(QLatin1Char('.')))
             throw DV::Error(DV::ErrBase, source, strName + QLatin1String(" does not exist."));
         if (expand)
             m_expander.setSpecialFolders(&CoreHelpers::GetSpecialFolders);
@@ -420,7 +419,7 @@ bool IniActs::SaveIni(const QString &strName)
 void IniActs::addEmailFileEntry(QStringList &lines, QStringList &attachments, const QString &path)
 {
     QString text = path;
-    if (QFileInfo(path).isFile())
+    if (DV::Platform::FileSystem::fileExists(path))
         attachments.append(path);
     else
         text += QLatin1String(" (missing)");

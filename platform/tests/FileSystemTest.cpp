@@ -279,6 +279,26 @@ TEST_F(FileSystemTest, NamesThatAreNotUtf8KeepTheirOwnBytes)
     EXPECT_FALSE(FileSystem::folderExists(badFolder));
 }
 
+TEST_F(FileSystemTest, AddressesAndPropertiesKeepTheBytesOfTheName)
+{
+    const QString name = path("caf") + NativeName::decode("\xE9 x.txt");
+    write(name, "four", 0640, 1234567890);
+    const QUrl url = FileSystem::fileUrl(name);
+    EXPECT_TRUE(url.toEncoded().endsWith("/caf%E9%20x.txt")) << url.toEncoded().toStdString();
+    EXPECT_EQ(FileSystem::pathFromUrl(url), name);
+    EXPECT_EQ(FileSystem::pathFromUrl(QUrl::fromLocalFile(QStringLiteral(u"/t/é x.txt"))), QStringLiteral(u"/t/é x.txt"));
+    EXPECT_EQ(FileSystem::pathFromUrl(QUrl(QStringLiteral("http://example.org/a"))), QString());
+
+    const std::optional<DV::Platform::EntryInfo> info = FileSystem::entryInfo(name);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_FALSE(info->folder);
+    EXPECT_EQ(info->size, 4);
+    EXPECT_EQ(info->modified, 1234567890);
+    EXPECT_EQ(info->mode, 0640u);
+    EXPECT_TRUE(FileSystem::entryInfo(m_dir.path())->folder);
+    EXPECT_FALSE(FileSystem::entryInfo(path("missing")).has_value());
+}
+
 TEST_F(FileSystemTest, SizesAreSixtyFourBit)
 {
     QFile file(path("sparse.bin"));

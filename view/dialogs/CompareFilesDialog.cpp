@@ -36,7 +36,7 @@ QStringList localFiles(const QMimeData *data)
     if (data && data->hasUrls())
         for (const QUrl &url : data->urls())
             if (url.isLocalFile())
-                paths << url.toLocalFile();
+                paths << DV::Platform::FileSystem::pathFromUrl(url);
     return paths;
 }
 

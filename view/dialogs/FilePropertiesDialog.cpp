@@ -1,10 +1,10 @@
 #include "FilePropertiesDialog.h"
 
+#include "FileSystem.h"
 #include "IniRunLog.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
@@ -12,16 +12,12 @@
 
 namespace {
 
-QString permissionText(QFile::Permissions p)
+// "rwxr-x---" of the permission bits.
+QString permissionText(uint32_t mode)
 {
-    const std::pair<QFile::Permission, char> bits[] = {
-        {QFile::ReadOwner, 'r'}, {QFile::WriteOwner, 'w'}, {QFile::ExeOwner, 'x'},
-        {QFile::ReadGroup, 'r'}, {QFile::WriteGroup, 'w'}, {QFile::ExeGroup, 'x'},
-        {QFile::ReadOther, 'r'}, {QFile::WriteOther, 'w'}, {QFile::ExeOther, 'x'},
-    };
     QString text;
-    for (const auto &[bit, letter] : bits)
-        text += (p & bit) ? QChar::fromLatin1(letter) : u'-';
+    for (int bit = 8; bit >= 0; --bit)
+        text += (mode & (1u << bit)) ? QChar::fromLatin1("xwr"[bit % 3]) : u'-';
     return text;
 }
 
@@ -29,8 +25,9 @@ QString permissionText(QFile::Permissions p)
 
 FilePropertiesDialog::FilePropertiesDialog(const QString &path, QWidget *parent) : QDialog(parent)
 {
-    const QFileInfo info(path);
-    setWindowTitle(info.fileName() + QStringLiteral(" Properties"));
+    using DV::Platform::FileSystem;
+    const DV::Platform::EntryInfo info = FileSystem::entryInfo(path).value_or(DV::Platform::EntryInfo{});
+    setWindowTitle(FileSystem::fileName(path) + QStringLiteral(" Properties"));
     m_form = new QFormLayout;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     auto add = [this](const QString &caption, const QString &value) {
@@ -38,14 +35,14 @@ FilePropertiesDialog::FilePropertiesDialog(const QString &path, QWidget *parent)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_form->addRow(caption, label);
     };
-    add(QStringLiteral("Name"), info.fileName());
-    add(QStringLiteral("Folder"), info.absolutePath());
-    add(QStringLiteral("Type"), info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File"));
-    if (!info.isDir())
-        add(QStringLiteral("Size"), english.toString(info.size()) + QStringLiteral(" bytes"));
-    add(QStringLiteral("Modified"), IniRunLog::GeneralDate(info.lastModified()));
-    add(QStringLiteral("Permissions"), permissionText(info.permissions()));
-    add(QStringLiteral("Owner"), info.owner());
+    add(QStringLiteral("Name"), FileSystem::fileName(path));
+    add(QStringLiteral("Folder"), FileSystem::parentFolder(path));
+    add(QStringLiteral("Type"), info.folder ? QStringLiteral("Folder") : QStringLiteral("File"));
+    if (!info.folder)
+        add(QStringLiteral("Size"), english.toString(qint64(info.size)) + QStringLiteral(" bytes"));
+    add(QStringLiteral("Modified"), IniRunLog::GeneralDate(FileSystem::toDateTime(info.modified)));
+    add(QStringLiteral("Permissions"), permissionText(info.mode));
+    add(QStringLiteral("Owner"), info.owner);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

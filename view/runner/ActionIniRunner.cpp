@@ -12,7 +12,6 @@
 #include "IniRunLog.h"
 #include "NativeName.h"
 
-#include <QFileInfo>
 
 #include <cmath>
 #include <optional>
@@ -113,7 +112,7 @@ void ActionIniRunner::ProcessINIInfo(const QString &iniPath, bool silent)
             tempRefused = describe(error);
         }
         if (FileSystem::fileExists(iniPath)) {
-            path = QFileInfo(iniPath).absoluteFilePath();
+            path = FileSystem::absolutePath(iniPath);
             AddGridLine(QStringLiteral("Run Action INI"));
             AddGridLine(QStringLiteral("    ") + path);
             AddGridLine(QString());

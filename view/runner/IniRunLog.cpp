@@ -6,7 +6,6 @@
 #include "LineFile.h"
 #include "NativeName.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -26,7 +25,8 @@ bool tryWrite(const QString &path, const QStringList &lines)
 
 QString displayedIniPath(const QString &iniPath)
 {
-    return DV::Platform::FileSystem::fileExists(iniPath) ? QFileInfo(iniPath).absoluteFilePath() : iniPath;
+    using DV::Platform::FileSystem;
+    return FileSystem::fileExists(iniPath) ? FileSystem::absolutePath(iniPath) : iniPath;
 }
 
 } // namespace
