@@ -343,6 +343,35 @@ void KillRunTest::runSnapTrials()
     EXPECT_EQ(figures.leftAfterNextRun, 0);
 }
 
+// Two syncs of one source into one empty target at once: a file the other run made first is
+// replaced, not an error.
+TEST_F(KillRunTest, TwoSyncsIntoOneTargetAtOnceBothSucceed)
+{
+    const QString dest = path("dest");
+    const QString ini = writeJob("ActionType = Sync\r\nSourcePath = " + path("src") + "\r\nIncludeSubs = 1\r\n"
+                                 "DestinationPath = " + dest + "\r\nAddMissingFolders = 1\r\nAddMissingFiles = 1\r\n"
+                                 "BackupChanges = 0\r\n");
+    int failed = 0;
+    for (int trial = 0; trial < trialCount(); ++trial) {
+        QDir(dest).removeRecursively();
+        QProcess first;
+        QProcess second;
+        for (QProcess *process : {&first, &second}) {
+            process->setProcessEnvironment(m_env);
+            process->setWorkingDirectory(m_dir.path());
+            process->start(DVVIEW_PROGRAM, {ini});
+        }
+        bool fault = false;
+        for (QProcess *process : {&first, &second})
+            fault |= !process->waitForFinished(60000) || process->exitCode() != 0;
+        for (int i = 0; i < FileCount; ++i)
+            fault |= versionIn(readFile(dest + '/' + relativeName(i)), true, i) != 1;
+        failed += fault;
+    }
+    std::cout << "[kill figures] two syncs at once: " << trialCount() << " pairs, " << failed << " failed" << std::endl;
+    EXPECT_EQ(failed, 0);
+}
+
 TEST_F(KillRunTest, KilledSyncLeavesEveryFileWholeAndNothingBehind)
 {
     runSyncTrials(false);
