@@ -207,6 +207,7 @@ void KillRunTest::runSyncTrials(bool backup)
             const QString name = QFileInfo(file).fileName();
             if (name.startsWith('.') && name.endsWith(".tmp")) {
                 leftover = true;
+                figures.notes << QStringLiteral("trial %1 (%2 ms): the kill left %3").arg(trial).arg(delay).arg(file);
                 continue;
             }
             // A backup holds the previous version of the file it saved.
