@@ -1,4 +1,5 @@
 #include "IFileInfoCompares.h"
+#include "NativeName.h"
 #include "PeTestImage.h"
 #include "TestTree.h"
 
@@ -123,6 +124,19 @@ TEST_F(CompareTest, MissingSidesAndRightOnlyPairsInKeyOrder)
     // a complete comparison leaves both cursors past their last record
     EXPECT_TRUE(m_left->IsEOF());
     EXPECT_TRUE(m_right->IsEOF());
+}
+
+TEST_F(CompareTest, NamesThatAreNotUtf8PairWithTheirOwnBytesOnly)
+{
+    using DV::Platform::NativeName;
+    file(NativeName::decode("caf\xE9.txt"), "one");
+    file(NativeName::decode("caf\xE8.txt"), "two");
+    rightFile(NativeName::decode("caf\xE9.txt"), "one");
+    rightFile(QStringLiteral(u"caf\uFFFD.txt"), "two");
+    const auto comparison = compare();
+    EXPECT_EQ(pairsOf(comparison.get()),
+              (QStringList{QLatin1Char(' ') + NativeName::decode("caf\xE8.txt=2"),
+                           QLatin1Char(' ') + NativeName::decode("caf\xE9.txt=0"), QStringLiteral(u" caf\uFFFD.txt=1")}));
 }
 
 TEST_F(CompareTest, RightOnlyKeysGoBetweenLeftKeysAlsoInLongLists)
