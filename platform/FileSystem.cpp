@@ -374,14 +374,27 @@ QDateTime FileSystem::toDateTime(int64_t secondsSinceEpoch)
 bool FileSystem::copyFile(const QString &source, const QString &destination, bool overwrite,
                           const CopyProgress &progress)
 {
+    PreparedCopy copy = prepareCopy(source, destination, overwrite, progress);
+    if (!copy)
+        return false;
+    copy.commit();
+    return true;
+}
+
+FileSystem::PreparedCopy FileSystem::prepareCopy(const QString &source, const QString &destination, bool overwrite,
+                                                 const CopyProgress &progress)
+{
     struct stat from {};
     Descriptor input(openRegularFile(source, from));
-    const QByteArray target = NativeName::encode(destination);
+    PreparedCopy copy;
+    copy.m_destination = destination;
+    copy.m_target = NativeName::encode(destination);
+    copy.m_overwrite = overwrite;
     struct stat own {};
-    const bool targetExists = ::lstat(target.constData(), &own) == 0;
-    if (targetExists) {
+    copy.m_targetExisted = ::lstat(copy.m_target.constData(), &own) == 0;
+    if (copy.m_targetExisted) {
         struct stat to {};
-        if (::stat(target.constData(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
+        if (::stat(copy.m_target.constData(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
             fail(70, QStringLiteral("Permission denied: a file cannot be copied onto itself"), destination);
         // A symbolic link is replaced by the copy, never followed.
         if (!S_ISREG(own.st_mode) && !S_ISLNK(own.st_mode))
@@ -389,47 +402,79 @@ bool FileSystem::copyFile(const QString &source, const QString &destination, boo
         if (!overwrite)
             fail(58, QStringLiteral("File already exists"), destination);
     }
-    // The copy stays unnamed until complete where the file system allows it. A new file is
-    // linked into place; a replaced one, or a name another process made meanwhile, gets a
-    // temporary name renamed over the destination. The lock tells a sync that a named
-    // temporary belongs to a running copy.
-    QByteArray tempPath;
-    int fd = createUnnamedBeside(destination);
-    const bool unnamed = fd >= 0;
-    if (!unnamed)
-        fd = createTemporaryBeside(destination, tempPath);
-    Descriptor output(fd);
-    ::flock(output.get(), LOCK_EX);
-    try {
-        if (!copyContent(input.get(), output.get(), from.st_size, progress, source, destination)) {
-            if (!tempPath.isEmpty())
-                ::unlink(tempPath.constData());
-            return false;
-        }
-        if (::fchmod(output.get(), from.st_mode & 07777) != 0)
-            failFromErrno(errno, destination);
-        const struct timespec times[2] = {from.st_atim, from.st_mtim};
-        if (::futimens(output.get(), times) != 0)
-            failFromErrno(errno, destination);
-        if (unnamed && !targetExists) {
-            if (linkUnnamed(output.get(), target))
-                return true;
-            if (errno != EEXIST || !overwrite)
-                failFromErrno(errno, destination);
-        }
-        if (unnamed)
-            linkUnnamedBeside(output.get(), destination, tempPath);
-        if (::rename(tempPath.constData(), target.constData()) != 0)
-            failFromErrno(errno, destination);
-        tempPath.clear();
-        if (::close(output.release()) != 0)
-            failFromErrno(errno, destination);
-    } catch (...) {
-        if (!tempPath.isEmpty())
-            ::unlink(tempPath.constData());
-        throw;
+    // The copy stays unnamed until complete where the file system allows it; elsewhere it
+    // has a temporary name, locked so that a sync knows it belongs to a running copy.
+    copy.m_fd = createUnnamedBeside(destination);
+    if (copy.m_fd < 0)
+        copy.m_fd = createTemporaryBeside(destination, copy.m_tempPath);
+    ::flock(copy.m_fd, LOCK_EX);
+    if (!copyContent(input.get(), copy.m_fd, from.st_size, progress, source, destination))
+        return PreparedCopy();
+    if (::fchmod(copy.m_fd, from.st_mode & 07777) != 0)
+        failFromErrno(errno, destination);
+    const struct timespec times[2] = {from.st_atim, from.st_mtim};
+    if (::futimens(copy.m_fd, times) != 0)
+        failFromErrno(errno, destination);
+    return copy;
+}
+
+FileSystem::PreparedCopy::PreparedCopy(PreparedCopy &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_tempPath(std::move(other.m_tempPath)), m_target(std::move(other.m_target)),
+      m_destination(std::move(other.m_destination)), m_targetExisted(other.m_targetExisted),
+      m_overwrite(other.m_overwrite)
+{
+    other.m_tempPath.clear();
+}
+
+FileSystem::PreparedCopy &FileSystem::PreparedCopy::operator=(PreparedCopy &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_tempPath = std::move(other.m_tempPath);
+        other.m_tempPath.clear();
+        m_target = std::move(other.m_target);
+        m_destination = std::move(other.m_destination);
+        m_targetExisted = other.m_targetExisted;
+        m_overwrite = other.m_overwrite;
     }
-    return true;
+    return *this;
+}
+
+FileSystem::PreparedCopy::~PreparedCopy()
+{
+    discard();
+}
+
+void FileSystem::PreparedCopy::discard() noexcept
+{
+    if (!m_tempPath.isEmpty())
+        ::unlink(m_tempPath.constData());
+    m_tempPath.clear();
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+}
+
+// A new file is linked into place; a replaced one, or a name another process made
+// meanwhile, gets a temporary name renamed over the destination.
+void FileSystem::PreparedCopy::commit()
+{
+    const bool unnamed = m_tempPath.isEmpty();
+    if (unnamed && !m_targetExisted) {
+        if (linkUnnamed(m_fd, m_target)) {
+            discard();
+            return;
+        }
+        if (errno != EEXIST || !m_overwrite)
+            failFromErrno(errno, m_destination);
+    }
+    if (unnamed)
+        linkUnnamedBeside(m_fd, m_destination, m_tempPath);
+    if (::rename(m_tempPath.constData(), m_target.constData()) != 0)
+        failFromErrno(errno, m_destination);
+    m_tempPath.clear();
+    if (::close(std::exchange(m_fd, -1)) != 0)
+        failFromErrno(errno, m_destination);
 }
 
 bool FileSystem::isCopyTemporaryName(QStringView name)

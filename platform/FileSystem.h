@@ -106,6 +106,32 @@ public:
     static bool copyFile(const QString &source, const QString &destination, bool overwrite = true,
                          const CopyProgress &progress = {});
 
+    // A copy written in full but not in place yet: commit puts it there; dropped without a
+    // commit it leaves nothing behind. Empty when a progress stopped it.
+    class PreparedCopy {
+    public:
+        PreparedCopy() = default;
+        PreparedCopy(PreparedCopy &&other) noexcept;
+        PreparedCopy &operator=(PreparedCopy &&other) noexcept;
+        ~PreparedCopy();
+        explicit operator bool() const { return m_fd >= 0; }
+        void commit();
+
+    private:
+        friend class FileSystem;
+        void discard() noexcept;
+
+        int m_fd = -1;
+        QByteArray m_tempPath; // empty while the copy is unnamed
+        QByteArray m_target;
+        QString m_destination;
+        bool m_targetExisted = false;
+        bool m_overwrite = true;
+    };
+    // The first half of copyFile, which may run on any thread; commit is the second.
+    static PreparedCopy prepareCopy(const QString &source, const QString &destination, bool overwrite = true,
+                                    const CopyProgress &progress = {});
+
     // True when the copy temporaries of copyFile would be named so (".name.XXXXXXXX.tmp").
     static bool isCopyTemporaryName(QStringView name);
     // Removes such a temporary unless a running copy holds it; true when it was removed.
