@@ -2,6 +2,7 @@
 
 #include "ComponentLoader.h"
 #include "ContainedPath.h"
+#include "CopyPipeline.h"
 #include "CoreHelpers.h"
 #include "DVComponents.h"
 #include "FInfo.h"
@@ -11,6 +12,10 @@
 #include "TempFolders.h"
 #include "ZipArchive.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <deque>
 #include <optional>
 
 using DV::Platform::FileSystem;
@@ -23,6 +28,9 @@ const QString DefaultVersionExtensions = QStringLiteral("exe,dll,ocx,tlb");
 // The file-system error of a copy whose source is not there.
 constexpr uint32_t FileNotFound = 53;
 const QString CheckSyntax = QStringLiteral("\r\nCheck subfolder syntax or user permission.");
+// Records decided ahead of the one whose turn it is, and the bytes their copies may hold.
+constexpr size_t MaxAhead = 64;
+constexpr int64_t MaxAheadBytes = int64_t(64) << 20;
 
 DV::Error syncError(const QString &source, const QString &description)
 {
@@ -126,7 +134,7 @@ bool SyncFInfo::PrepareTargetRoot()
         if (!FileSystem::folderExists(m_targetRoot)) {
             while (m_targetRoot.size() > 1 && m_targetRoot.endsWith(QLatin1Char('/')))
                 m_targetRoot.chop(1);
-            CreateFolderChain(m_targetRoot);
+            MakeFolders(m_targetRoot);
         }
         m_targetRoot = FileSystem::absolutePath(m_targetRoot);
         return true;
@@ -135,18 +143,27 @@ bool SyncFInfo::PrepareTargetRoot()
     }
 }
 
-void SyncFInfo::CreateFolderChain(const QString &folder)
+// Makes the folder and the missing folders above it; answers those it made, outermost first.
+std::vector<QString> SyncFInfo::MakeFolders(const QString &folder)
 {
-    if (FileSystem::folderExists(folder))
-        return;
-    try {
-        FileSystem::createFolder(folder);
-        return;
-    } catch (const DV::Error &) {
+    std::vector<QString> missing;
+    for (QString up = folder; !FileSystem::folderExists(up);) {
+        missing.push_back(up);
+        const QString parent = FileSystem::parentFolder(up);
+        if (parent == up)
+            break;
+        up = parent;
     }
-    FileSystem::makePath(folder);
-    if (!FileSystem::folderExists(folder))
-        FileSystem::createFolder(folder);
+    std::reverse(missing.begin(), missing.end());
+    for (const QString &each : missing) {
+        try {
+            FileSystem::createFolder(each);
+        } catch (const DV::Error &) {
+            if (!FileSystem::folderExists(each))
+                FileSystem::createFolder(folder); // fails with the folder's own error
+        }
+    }
+    return missing;
 }
 
 bool SyncFInfo::CreateBackupFolder()
@@ -215,14 +232,37 @@ void SyncFInfo::ProcessSync()
         throw *failure;
 }
 
+// Records are decided a little ahead of their turn, and their copies prepared on other
+// threads meanwhile; each record's copies are put in place, logged and reported strictly in
+// record order. A stop (a failure or a cancel) drops what was prepared for the records after
+// it, and the folders made for them, so that it leaves what a record-by-record run leaves.
 void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBase)
 {
-    const QString entryBase = archive ? CoreHelpers::RebaseWithoutDrive(QString(), m_source->Root()) : QString();
     m_targetReader = std::make_unique<TargetFolderReader>(TargetFolders());
     m_target = TargetFolderReader::Listing();
     m_lastTargetFolder.clear();
+    CopyPipeline pipeline(CopyPipeline::defaultThreads());
+    std::deque<PendingRecord> ahead;
+    int64_t aheadBytes = 0;
+    const auto dropAhead = qScopeGuard([&] {
+        pipeline.dropQueued();
+        while (!ahead.empty()) {
+            Drop(ahead.back());
+            ahead.pop_back();
+        }
+    });
+    const Extraction extraction{archive, archive ? CoreHelpers::RebaseWithoutDrive(QString(), m_source->Root()) : QString(),
+                                extractionBase};
     m_source->MoveFirst();
-    while (!m_source->IsEOF()) {
+    for (;;) {
+        while (!m_source->IsEOF() && ahead.size() < MaxAhead && aheadBytes < MaxAheadBytes
+               && (ahead.empty() || !ahead.back().error)) {
+            ahead.push_back(Decide(*m_source->ItemViaIdx(), extraction, pipeline));
+            aheadBytes += ahead.back().bytes;
+            m_source->MoveNext();
+        }
+        if (ahead.empty())
+            return;
         if (m_callBack) {
             if (m_canceled)
                 return; // a log line of the last record was answered with cancel
@@ -230,20 +270,34 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
             if (m_canceled)
                 return;
         }
-        const DV::Ptr<DV::IFileInfo> record = m_source->ItemViaIdx();
-        const QString relativePath = record->RelativePath();
-        const QString fileName = record->FileName();
+        PendingRecord record = std::move(ahead.front());
+        ahead.pop_front();
+        aheadBytes -= record.bytes;
+        Carry(record);
+    }
+}
+
+SyncFInfo::PendingRecord SyncFInfo::Decide(DV::IFileInfo &record, const Extraction &extraction, CopyPipeline &pipeline)
+{
+    PendingRecord pending;
+    try {
+        const QString relativePath = record.RelativePath();
+        const QString fileName = record.FileName();
         if (!staysInside(relativePath, fileName))
             throw syncError(ProcessSyncSource, QStringLiteral("The record '%1' leads outside the target folder.")
                                                    .arg(CoreHelpers::JoinDirAndName(relativePath, fileName)));
-        QString sourceFile = record->FullPath();
-        if (archive) {
-            archive->ExtractFile(CoreHelpers::ResolveRelative(entryBase, record->RelativeName()));
-            sourceFile = CoreHelpers::ResolveRelative(extractionBase, record->RelativeName());
+        pending.relativeName = record.RelativeName();
+        QString sourceFile = record.FullPath();
+        if (extraction.archive) {
+            extraction.archive->ExtractFile(CoreHelpers::ResolveRelative(extraction.entryBase, pending.relativeName));
+            sourceFile = CoreHelpers::ResolveRelative(extraction.base, pending.relativeName);
         }
-        SyncRecord(*record, PathsFor(*record, sourceFile));
-        m_source->MoveNext();
+        pending.paths = PathsFor(record, sourceFile);
+        DecideRecord(record, pending, pipeline);
+    } catch (...) {
+        pending.error = std::current_exception();
     }
+    return pending;
 }
 
 SyncFInfo::RecordPaths SyncFInfo::PathsFor(DV::IFileInfo &record, const QString &sourceFile)
@@ -269,17 +323,21 @@ SyncFInfo::RecordPaths SyncFInfo::PathsFor(DV::IFileInfo &record, const QString 
 bool SyncFInfo::TargetFolderExists(const QString &folder)
 {
     if (folder != m_target.folder)
-        m_target = m_targetReader->take(folder);
+        m_target = InBackup(folder) ? TargetFolderReader::read(folder) : m_targetReader->take(folder);
     return m_target.exists;
 }
 
-// The target folders of the records in their order. Backups write into the target, so with
-// Backup on each folder is read only when its records come.
+// Backups are written while the sync runs, so the folders inside the backup folder are read
+// only when their records come.
+bool SyncFInfo::InBackup(const QString &folder) const
+{
+    return m_backup && (folder == m_backupRoot || folder.startsWith(m_backupRoot + QLatin1Char('/')));
+}
+
+// The target folders of the records in their order, to be read ahead.
 std::vector<QString> SyncFInfo::TargetFolders()
 {
     std::vector<QString> folders;
-    if (m_backup)
-        return folders;
     QString lastRelativePath;
     for (int64_t position = 1; position <= m_source->Count(); ++position) {
         const DV::Ptr<DV::IFileInfo> record = m_source->Item(QVariant::fromValue<qlonglong>(position));
@@ -287,7 +345,9 @@ std::vector<QString> SyncFInfo::TargetFolders()
         if ((position > 1 && relativePath == lastRelativePath) || !staysInside(relativePath, record->FileName()))
             continue;
         lastRelativePath = relativePath;
-        folders.push_back(CoreHelpers::TargetFolderFor(relativePath, m_targetRoot));
+        const QString folder = CoreHelpers::TargetFolderFor(relativePath, m_targetRoot);
+        if (!InBackup(folder))
+            folders.push_back(folder);
     }
     return folders;
 }
@@ -302,36 +362,98 @@ std::optional<DV::Platform::FileStatus> SyncFInfo::TargetStatus(const RecordPath
     return *found;
 }
 
-void SyncFInfo::SyncRecord(DV::IFileInfo &record, const RecordPaths &paths)
+void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline)
 {
+    const RecordPaths &paths = pending.paths;
     if (paths.targetFile == paths.sourceFile)
         throw syncError(ProcessSyncSource, QStringLiteral("Source and Destination cannot be the same."));
     RefuseLinkedFolder(paths.targetFolder);
     if (!TargetFolderExists(paths.targetFolder) && m_addFolders) {
-        CreateFolderChain(paths.targetFolder);
-        m_target = TargetFolderReader::read(paths.targetFolder);
+        const std::vector<QString> made = MakeFolders(paths.targetFolder);
+        pending.madeFolders.insert(pending.madeFolders.end(), made.begin(), made.end());
+        m_target = TargetFolderReader::Listing{paths.targetFolder, true, true, {}};
     }
     if (!TargetFolderExists(paths.targetFolder))
         return;
 
     if (const std::optional<DV::Platform::FileStatus> target = TargetStatus(paths, record.FileName())) {
-        if (NeedsUpdate(paths.targetFile, *target, record))
-            ReplaceTarget(record, paths);
+        if (NeedsUpdate(paths.targetFile, *target, record, pending.lines))
+            DecideReplace(record, pending, pipeline);
         else
-            AddLogLine(QStringLiteral("Current   : ") + record.RelativeName() + QStringLiteral(" is up to date."));
+            pending.lines << QStringLiteral("Current   : ") + pending.relativeName + QStringLiteral(" is up to date.");
         return;
     }
     if (!m_addFiles)
         return;
-    try {
-        FileSystem::copyFile(paths.sourceFile, paths.targetFile);
-    } catch (const DV::Error &error) {
-        if (error.number() != FileNotFound || FileSystem::fileExists(paths.sourceFile))
-            throw;
-        AddLogLine(QStringLiteral("Missing   : ") + record.RelativeName() + QStringLiteral(" Source file not fond"));
-        return;
+    pending.action = PendingRecord::Add;
+    pending.bytes = record.Size();
+    pending.copy = pipeline.prepare(paths.sourceFile, paths.targetFile);
+}
+
+void SyncFInfo::DecideReplace(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline)
+{
+    const RecordPaths &paths = pending.paths;
+    pending.action = PendingRecord::Replace;
+    // A link is replaced by the copy; what it points to is no file of the target.
+    if (m_backup && !FileSystem::isSymbolicLink(paths.targetFile)) {
+        const std::vector<QString> made = MakeFolders(paths.backupFolder);
+        pending.madeFolders.insert(pending.madeFolders.end(), made.begin(), made.end());
+        pending.backupCopy = pipeline.prepare(paths.targetFile, paths.backupFile);
+        pending.bytes += record.Size();
     }
-    AddLogLine(QStringLiteral("Adding    : ") + paths.targetFile);
+    if (FileSystem::fileExists(paths.sourceFile)) {
+        pending.copy = pipeline.prepare(paths.sourceFile, paths.targetFile);
+        pending.bytes += record.Size();
+    }
+}
+
+// The record's turn: its copies go into place and its lines into the log, in order.
+void SyncFInfo::Carry(PendingRecord &pending)
+{
+    if (pending.error)
+        std::rethrow_exception(pending.error);
+    const RecordPaths &paths = pending.paths;
+    for (const QString &line : std::as_const(pending.lines))
+        AddLogLine(line);
+    const QString missing = QStringLiteral("Missing   : ") + pending.relativeName + QStringLiteral(" Source file not fond");
+    if (pending.action == PendingRecord::Add) {
+        try {
+            pending.copy.get().commit();
+        } catch (const DV::Error &error) {
+            if (error.number() != FileNotFound || FileSystem::fileExists(paths.sourceFile))
+                throw;
+            AddLogLine(missing);
+            return;
+        }
+        AddLogLine(QStringLiteral("Adding    : ") + paths.targetFile);
+    } else if (pending.action == PendingRecord::Replace) {
+        if (pending.backupCopy.valid()) {
+            pending.backupCopy.get().commit();
+            AddLogLine(QStringLiteral("Backing Up: ") + paths.backupFile);
+        }
+        if (pending.copy.valid()) {
+            CoreHelpers::ClearReadOnly(paths.targetFile);
+            pending.copy.get().commit();
+            AddLogLine(QStringLiteral("Replacing : ") + paths.targetFile);
+        } else {
+            AddLogLine(missing);
+        }
+    }
+}
+
+// A record whose turn does not come: nothing prepared for it stays behind.
+void SyncFInfo::Drop(PendingRecord &pending)
+{
+    for (std::future<CopyPipeline::PreparedCopy> *copy : {&pending.backupCopy, &pending.copy}) {
+        if (!copy->valid())
+            continue;
+        try {
+            copy->get(); // discarded here
+        } catch (...) {
+        }
+    }
+    for (auto folder = pending.madeFolders.rbegin(); folder != pending.madeFolders.rend(); ++folder)
+        FileSystem::removeEmptyFolder(*folder);
 }
 
 // Nothing is written through a symbolic link inside the target.
@@ -345,24 +467,8 @@ void SyncFInfo::RefuseLinkedFolder(const QString &folder)
     m_checkedFolder = folder;
 }
 
-void SyncFInfo::ReplaceTarget(DV::IFileInfo &record, const RecordPaths &paths)
-{
-    // A link is replaced by the copy; what it points to is no file of the target.
-    if (m_backup && !FileSystem::isSymbolicLink(paths.targetFile)) {
-        CreateFolderChain(paths.backupFolder);
-        FileSystem::copyFile(paths.targetFile, paths.backupFile);
-        AddLogLine(QStringLiteral("Backing Up: ") + paths.backupFile);
-    }
-    if (FileSystem::fileExists(paths.sourceFile)) {
-        CoreHelpers::ClearReadOnly(paths.targetFile);
-        FileSystem::copyFile(paths.sourceFile, paths.targetFile);
-        AddLogLine(QStringLiteral("Replacing : ") + paths.targetFile);
-    } else {
-        AddLogLine(QStringLiteral("Missing   : ") + record.RelativeName() + QStringLiteral(" Source file not fond"));
-    }
-}
-
-bool SyncFInfo::NeedsUpdate(const QString &targetFile, const DV::Platform::FileStatus &target, DV::IFileInfo &record)
+bool SyncFInfo::NeedsUpdate(const QString &targetFile, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
+                            QStringList &lines)
 {
     const int64_t sourceDate = modifiedSeconds(record);
     const QString sourceVersion = record.Version();
@@ -374,7 +480,7 @@ bool SyncFInfo::NeedsUpdate(const QString &targetFile, const DV::Platform::FileS
         return !(sourceDate == target.modified && sourceVersion == targetVersion && target.size == record.Size());
 
     if (sourceVersion == CoreHelpers::VersionErrorMarker || targetVersion == CoreHelpers::VersionErrorMarker) {
-        AddLogLine(QStringLiteral("VerErr *** Can not determine version - File not replaced! ") + targetFile);
+        lines << QStringLiteral("VerErr *** Can not determine version - File not replaced! ") + targetFile;
         return false;
     }
     if (sourceVersion != targetVersion)

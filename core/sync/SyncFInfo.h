@@ -7,10 +7,13 @@
 
 #include <QStringList>
 
+#include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class CopyPipeline;
 class ZipArchive;
 
 // One synchronisation of a side collection onto a target folder: adds missing folders and
@@ -52,21 +55,47 @@ private:
         QString backupFile;
     };
 
+    // One record decided ahead of its turn: its log lines, the copies prepared for it and
+    // the folders made for it, or the error its turn raises.
+    struct PendingRecord {
+        enum Action { Nothing, Add, Replace };
+        QString relativeName;
+        RecordPaths paths;
+        QStringList lines;
+        Action action = Nothing;
+        std::future<DV::Platform::FileSystem::PreparedCopy> backupCopy;
+        std::future<DV::Platform::FileSystem::PreparedCopy> copy;
+        int64_t bytes = 0;
+        std::vector<QString> madeFolders; // outermost first
+        std::exception_ptr error;
+    };
+    // Where a snapshot source's files are taken from.
+    struct Extraction {
+        ZipArchive *archive = nullptr;
+        QString entryBase;
+        QString base;
+    };
+
     void LoadVersionExtensions();
     bool PrepareTargetRoot();
     bool CreateBackupFolder();
     void RemoveEmptyBackupFolder();
     void ProcessSync();
     void ProcessRecords(ZipArchive *archive, const QString &extractionBase);
-    void SyncRecord(DV::IFileInfo &record, const RecordPaths &paths);
-    void ReplaceTarget(DV::IFileInfo &record, const RecordPaths &paths);
-    bool NeedsUpdate(const QString &targetFile, const DV::Platform::FileStatus &target, DV::IFileInfo &record);
+    PendingRecord Decide(DV::IFileInfo &record, const Extraction &extraction, CopyPipeline &pipeline);
+    void DecideRecord(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline);
+    void DecideReplace(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline);
+    void Carry(PendingRecord &pending);
+    static void Drop(PendingRecord &pending);
+    bool NeedsUpdate(const QString &targetFile, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
+                     QStringList &lines);
     static bool IsNewerVersion(const QString &source, const QString &target);
     RecordPaths PathsFor(DV::IFileInfo &record, const QString &sourceFile);
     bool TargetFolderExists(const QString &folder);
+    bool InBackup(const QString &folder) const;
     std::vector<QString> TargetFolders();
     std::optional<DV::Platform::FileStatus> TargetStatus(const RecordPaths &paths, const QString &fileName) const;
-    void CreateFolderChain(const QString &folder);
+    static std::vector<QString> MakeFolders(const QString &folder);
     void RefuseSameFolder() const;
     void RefuseLinkedFolder(const QString &folder);
     void AddLogLine(const QString &line);

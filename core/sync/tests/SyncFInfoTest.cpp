@@ -12,6 +12,7 @@
 #include "TestObjects.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -616,3 +617,97 @@ TEST_F(SyncTest, SnapshotZipLackingAnEntryBehavesLikeADeletedSource)
 }
 
 } // namespace
+
+// A stop part way through a sync of more records than are decided ahead, over many folders,
+// half of them replacing older targets with Backup on.
+struct StopCase {
+    const char *label;
+    int cancelAtProgress; // 0: no cancel
+    int failAtRecord;     // 0: no failure; else the target of that record is a folder
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class SyncStopTest : public SyncTest, public ::testing::WithParamInterface<StopCase> {
+public:
+    // Every file and folder below dst, by relative path; folders end in "/".
+    QStringList targetTree() const
+    {
+        QStringList entries;
+        QDirIterator it(dst(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            entries << QDir(dst()).relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString());
+        }
+        entries.sort();
+        return entries;
+    }
+};
+
+TEST_P(SyncStopTest, LeavesWhatARecordByRecordRunLeaves)
+{
+    const StopCase &c = GetParam();
+    QStringList names;
+    for (int folder = 0; folder < 15; ++folder) {
+        for (int file = 0; file < 10; ++file) {
+            const QString name = QStringLiteral("d%1/f%2.txt").arg(folder, 2, 10, QLatin1Char('0')).arg(file);
+            writeFile(src(name), name.toUtf8());
+            if (file % 2 == 0)
+                writeFile(dst(name), "old", T - 60);
+            names << name;
+        }
+    }
+    if (c.failAtRecord)
+        QDir().mkpath(dst(names[c.failAtRecord - 1]));
+    const QStringList before = targetTree();
+
+    const int stop = c.cancelAtProgress ? c.cancelAtProgress : c.failAtRecord;
+    QStringList expectedTree = before;
+    QStringList expectedLog;
+    QList<QPair<int, QString>> expectedMessages;
+    for (int record = 1; record < stop; ++record) {
+        const QString name = names[record - 1];
+        expectedMessages << qMakePair(int(DV::MsgProgress), QString());
+        QStringList lines;
+        if (name.endsWith(QLatin1String("0.txt")) || name.endsWith(QLatin1String("2.txt"))
+            || name.endsWith(QLatin1String("4.txt")) || name.endsWith(QLatin1String("6.txt"))
+            || name.endsWith(QLatin1String("8.txt"))) {
+            lines << QStringLiteral("Backing Up: ") + dst(QStringLiteral("DVBackup/") + name)
+                  << QStringLiteral("Replacing : ") + dst(name);
+            const QString folder = QStringLiteral("DVBackup/") + name.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/');
+            expectedTree << QStringLiteral("DVBackup/") << folder << QStringLiteral("DVBackup/") + name;
+        } else {
+            lines << QStringLiteral("Adding    : ") + dst(name);
+            expectedTree << name;
+        }
+        expectedLog << lines;
+        for (const QString &line : lines)
+            expectedMessages << qMakePair(int(DV::MsgLog), line);
+    }
+    expectedMessages << qMakePair(int(DV::MsgProgress), QString());
+    expectedTree.removeDuplicates();
+    expectedTree.sort();
+
+    DV::Ptr<RecordingCallBack> callBack(new RecordingCallBack(DV::MsgProgress, c.cancelAtProgress));
+    m_job = newJob({true, true, false, true}, dst());
+    m_job->SetObjRef(callBack.get());
+    if (c.failAtRecord)
+        EXPECT_THROW(m_job->Sync(scan(src()).get()), DV::Error);
+    else
+        EXPECT_FALSE(m_job->Sync(scan(src()).get()));
+    EXPECT_EQ(m_job->LogInfo().toStringList(), expectedLog);
+    EXPECT_EQ(callBack->messages, expectedMessages);
+    EXPECT_EQ(targetTree(), expectedTree);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, SyncStopTest,
+                         ::testing::Values(StopCase{"cancelAtTheFirstRecord", 1, 0},
+                                           StopCase{"cancelInTheFirstFolder", 4, 0},
+                                           StopCase{"cancelWithManyDecidedAhead", 37, 0},
+                                           StopCase{"cancelPastTheFirstWindow", 101, 0},
+                                           StopCase{"failureAtAnAddedFile", 0, 58},
+                                           StopCase{"failureAtTheLastRecord", 0, 150}),
+                         [](const auto &info) { return std::string(info.param.label); });
