@@ -238,7 +238,7 @@ void SyncFInfo::ProcessSync()
 // it, and the folders made for them, so that it leaves what a record-by-record run leaves.
 void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBase)
 {
-    m_targetReader = std::make_unique<TargetFolderReader>(TargetFolders());
+    m_targetReader = std::make_unique<TargetFolderReader>(TargetFolders(), ComparesVersion());
     m_target = TargetFolderReader::Listing();
     m_lastTargetFolder.clear();
     CopyPipeline pipeline(CopyPipeline::defaultThreads());
@@ -323,7 +323,7 @@ SyncFInfo::RecordPaths SyncFInfo::PathsFor(DV::IFileInfo &record, const QString 
 bool SyncFInfo::TargetFolderExists(const QString &folder)
 {
     if (folder != m_target.folder)
-        m_target = InBackup(folder) ? TargetFolderReader::read(folder) : m_targetReader->take(folder);
+        m_target = InBackup(folder) ? TargetFolderReader::read(folder, ComparesVersion()) : m_targetReader->take(folder);
     return m_target.exists;
 }
 
@@ -377,7 +377,7 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending, Copy
         return;
 
     if (const std::optional<DV::Platform::FileStatus> target = TargetStatus(paths, record.FileName())) {
-        if (NeedsUpdate(paths.targetFile, *target, record, pending.lines))
+        if (NeedsUpdate(paths, *target, record, pending.lines))
             DecideReplace(record, pending, pipeline);
         else
             pending.lines << QStringLiteral("Current   : ") + pending.relativeName + QStringLiteral(" is up to date.");
@@ -467,20 +467,38 @@ void SyncFInfo::RefuseLinkedFolder(const QString &folder)
     m_checkedFolder = folder;
 }
 
-bool SyncFInfo::NeedsUpdate(const QString &targetFile, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
+// The files whose versions the sync compares.
+TargetFolderReader::WantVersion SyncFInfo::ComparesVersion() const
+{
+    return [extensions = m_versionExtensions](QStringView name) {
+        return CoreHelpers::ContainsNoCase(extensions, CoreHelpers::ExtensionOf(name));
+    };
+}
+
+QString SyncFInfo::TargetVersion(const RecordPaths &paths, const QString &fileName) const
+{
+    if (!CoreHelpers::ContainsNoCase(m_versionExtensions, CoreHelpers::ExtensionOf(fileName)))
+        return QString();
+    const auto found = m_target.versions.constFind(fileName);
+    return found != m_target.versions.cend() ? *found : CoreHelpers::GetFileVersion(paths.targetFile);
+}
+
+bool SyncFInfo::NeedsUpdate(const RecordPaths &paths, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
                             QStringList &lines)
 {
     const int64_t sourceDate = modifiedSeconds(record);
     const QString sourceVersion = record.Version();
-    const QString targetVersion = CoreHelpers::ContainsNoCase(m_versionExtensions, record.Ext())
-        ? CoreHelpers::GetFileVersion(targetFile)
-        : QString();
 
-    if (!m_overrideNewer)
-        return !(sourceDate == target.modified && sourceVersion == targetVersion && target.size == record.Size());
+    if (!m_overrideNewer) {
+        // A differing size or date settles it without the target's version.
+        if (sourceDate != target.modified || target.size != record.Size())
+            return true;
+        return sourceVersion != TargetVersion(paths, record.FileName());
+    }
 
+    const QString targetVersion = TargetVersion(paths, record.FileName());
     if (sourceVersion == CoreHelpers::VersionErrorMarker || targetVersion == CoreHelpers::VersionErrorMarker) {
-        lines << QStringLiteral("VerErr *** Can not determine version - File not replaced! ") + targetFile;
+        lines << QStringLiteral("VerErr *** Can not determine version - File not replaced! ") + paths.targetFile;
         return false;
     }
     if (sourceVersion != targetVersion)

@@ -87,8 +87,10 @@ private:
     void DecideReplace(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline);
     void Carry(PendingRecord &pending);
     static void Drop(PendingRecord &pending);
-    bool NeedsUpdate(const QString &targetFile, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
+    bool NeedsUpdate(const RecordPaths &paths, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
                      QStringList &lines);
+    TargetFolderReader::WantVersion ComparesVersion() const;
+    QString TargetVersion(const RecordPaths &paths, const QString &fileName) const;
     static bool IsNewerVersion(const QString &source, const QString &target);
     RecordPaths PathsFor(DV::IFileInfo &record, const QString &sourceFile);
     bool TargetFolderExists(const QString &folder);

@@ -11,7 +11,8 @@ constexpr size_t ReadAhead = 8;
 
 using DV::Platform::FileSystem;
 
-TargetFolderReader::TargetFolderReader(std::vector<QString> folders) : m_folders(std::move(folders))
+TargetFolderReader::TargetFolderReader(std::vector<QString> folders, WantVersion wantVersion)
+    : m_folders(std::move(folders)), m_wantVersion(std::move(wantVersion))
 {
     readAhead();
 }
@@ -26,21 +27,21 @@ void TargetFolderReader::readAhead()
 {
     while (m_pending.size() < ReadAhead && m_next < m_folders.size()) {
         const QString folder = m_folders[m_next++];
-        m_pending.push_back(std::async(std::launch::async, [folder] { return read(folder); }));
+        m_pending.push_back(std::async(std::launch::async, [this, folder] { return read(folder, m_wantVersion); }));
     }
 }
 
 TargetFolderReader::Listing TargetFolderReader::take(const QString &folder)
 {
     if (m_pending.empty())
-        return read(folder);
+        return read(folder, m_wantVersion);
     Listing listing = m_pending.front().get();
     m_pending.pop_front();
     readAhead();
-    return listing.folder == folder ? std::move(listing) : read(folder);
+    return listing.folder == folder ? std::move(listing) : read(folder, m_wantVersion);
 }
 
-TargetFolderReader::Listing TargetFolderReader::read(const QString &folder)
+TargetFolderReader::Listing TargetFolderReader::read(const QString &folder, const WantVersion &wantVersion)
 {
     Listing listing;
     listing.folder = folder;
@@ -48,7 +49,7 @@ TargetFolderReader::Listing TargetFolderReader::read(const QString &folder)
     if (!listing.exists)
         return listing;
     try {
-        const DV::Platform::FolderListing content = FileSystem::readFolder(folder, true);
+        const DV::Platform::FolderListing content = FileSystem::readFolder(folder, true, {}, wantVersion);
         listing.files.reserve(qsizetype(content.files.size()));
         for (const DV::Platform::FileEntry &entry : content.files) {
             // A copy temporary that no running copy holds was left by a killed run.
@@ -56,6 +57,8 @@ TargetFolderReader::Listing TargetFolderReader::read(const QString &folder)
                 && FileSystem::removeAbandonedCopy(folder + QLatin1Char('/') + entry.name))
                 continue;
             listing.files.insert(entry.name, entry.status);
+            if (wantVersion && wantVersion(entry.name))
+                listing.versions.insert(entry.name, entry.version);
         }
         listing.listed = true;
     } catch (const DV::Error &) {

@@ -6,22 +6,26 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <future>
 #include <vector>
 
 // Reads the target folders of a synchronisation, a few at a time ahead of the record loop:
-// whether each exists and the status of every file in it.
+// whether each exists, the status of every file in it and the versions of the files whose
+// versions the sync compares.
 class TargetFolderReader {
 public:
+    using WantVersion = std::function<bool(QStringView name)>;
     struct Listing {
         QString folder;
         bool exists = false;
         bool listed = false; // false: the folder could not be read as a whole
         QHash<QString, DV::Platform::FileStatus> files;
+        QHash<QString, QString> versions; // of the files wantVersion took
     };
 
     // folders: the target folders in the order the records will ask for them.
-    explicit TargetFolderReader(std::vector<QString> folders = {});
+    explicit TargetFolderReader(std::vector<QString> folders = {}, WantVersion wantVersion = {});
     ~TargetFolderReader();
     TargetFolderReader(const TargetFolderReader &) = delete;
     TargetFolderReader &operator=(const TargetFolderReader &) = delete;
@@ -29,12 +33,13 @@ public:
     // The listing of folder; read now when it is not the next one read ahead.
     Listing take(const QString &folder);
 
-    static Listing read(const QString &folder);
+    static Listing read(const QString &folder, const WantVersion &wantVersion = {});
 
 private:
     void readAhead();
 
     std::vector<QString> m_folders;
+    WantVersion m_wantVersion;
     size_t m_next = 0;
     std::deque<std::future<Listing>> m_pending;
 };
