@@ -1,6 +1,7 @@
 #include "CoreHelpers.h"
 #include "DVComponents.h"
 #include "DVObject.h"
+#include "FullDisk.h"
 #include "IFileInfos.h"
 #include "ISyncInfo.h"
 #include "ITarvex.h"
@@ -567,6 +568,25 @@ TEST_F(SyncTest, SnapshotSourceComesOutOfItsZipAndIsCurrentTheNextTime)
     EXPECT_FALSE(QFileInfo::exists(DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/DVExtract")));
 }
 
+// The runtime folder is a small RAM-backed file system; a snapshot's files are extracted to
+// the disk-backed cache folder instead.
+TEST_F(SyncTest, SnapshotSourceLargerThanTheTemporaryFolderIsExtractedToTheCache)
+{
+    const DV::Test::FullDisk small(256);
+    if (!small.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    writeFile(src(QStringLiteral("big.bin")), QByteArray(1 << 20, 'b'));
+    const QString snapshot = m_dir.path() + QStringLiteral("/s.snp");
+    scan(src())->SaveSnapshot(snapshot, true, 1);
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(small.path()));
+    QStringList log;
+    EXPECT_NO_THROW(log = sync({}, scan(snapshot).get()));
+    qputenv("TMPDIR", temporary);
+    EXPECT_EQ(log, QStringList(QStringLiteral("Adding    : ") + dst(QStringLiteral("big.bin"))));
+    EXPECT_EQ(readFile(dst(QStringLiteral("big.bin"))).size(), 1 << 20);
+}
+
 TEST_F(SyncTest, SnapshotSourceWithoutItsZipFails)
 {
     makeSource();
@@ -604,6 +624,7 @@ TEST_F(SyncTest, SnapshotRootLeadingOutsideTheExtractionFolderIsRefused)
     EXPECT_FALSE(QFileInfo::exists(dst(QStringLiteral("passwd"))));
 }
 
+// An extraction folder left from before never stands in for the snapshot's zip.
 TEST_F(SyncTest, SnapshotZipLackingAnEntryBehavesLikeADeletedSource)
 {
     makeSource();
@@ -611,6 +632,8 @@ TEST_F(SyncTest, SnapshotZipLackingAnEntryBehavesLikeADeletedSource)
     DV::Ptr<DV::IFileInfos> scanned = scan(src());
     QFile::remove(src(QStringLiteral("a.txt")));
     scanned->SaveSnapshot(snapshot, true, 6);
+    writeFile(DV::Platform::TempFolders::bulkScratchFolder() + QStringLiteral("/DVExtract") + src(QStringLiteral("a.txt")),
+              "stale");
     EXPECT_EQ(sync({}, scan(snapshot).get()),
               QStringList({QStringLiteral("Missing   : a.txt Source file not fond"),
                            QStringLiteral("Adding    : ") + dst(QStringLiteral("sub/b.txt"))}));
