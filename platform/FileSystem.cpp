@@ -384,6 +384,17 @@ bool FileSystem::copyFile(const QString &source, const QString &destination, boo
 FileSystem::PreparedCopy FileSystem::prepareCopy(const QString &source, const QString &destination, bool overwrite,
                                                  const CopyProgress &progress)
 {
+    return prepare(source, destination, overwrite, progress, true);
+}
+
+FileSystem::PreparedCopy FileSystem::prepareNewCopy(const QString &source, const QString &destination)
+{
+    return prepare(source, destination, true, {}, false);
+}
+
+FileSystem::PreparedCopy FileSystem::prepare(const QString &source, const QString &destination, bool overwrite,
+                                             const CopyProgress &progress, bool lookAtTarget)
+{
     struct stat from {};
     Descriptor input(openRegularFile(source, from));
     PreparedCopy copy;
@@ -391,7 +402,7 @@ FileSystem::PreparedCopy FileSystem::prepareCopy(const QString &source, const QS
     copy.m_target = NativeName::encode(destination);
     copy.m_overwrite = overwrite;
     struct stat own {};
-    copy.m_targetExisted = ::lstat(copy.m_target.constData(), &own) == 0;
+    copy.m_targetExisted = lookAtTarget && ::lstat(copy.m_target.constData(), &own) == 0;
     if (copy.m_targetExisted) {
         struct stat to {};
         if (::stat(copy.m_target.constData(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
@@ -405,9 +416,10 @@ FileSystem::PreparedCopy FileSystem::prepareCopy(const QString &source, const QS
     // The copy stays unnamed until complete where the file system allows it; elsewhere it
     // has a temporary name, locked so that a sync knows it belongs to a running copy.
     copy.m_fd = createUnnamedBeside(destination);
-    if (copy.m_fd < 0)
+    if (copy.m_fd < 0) {
         copy.m_fd = createTemporaryBeside(destination, copy.m_tempPath);
-    ::flock(copy.m_fd, LOCK_EX);
+        ::flock(copy.m_fd, LOCK_EX);
+    }
     if (!copyContent(input.get(), copy.m_fd, from.st_size, progress, source, destination))
         return PreparedCopy();
     if (::fchmod(copy.m_fd, from.st_mode & 07777) != 0)
@@ -468,8 +480,10 @@ void FileSystem::PreparedCopy::commit()
         if (errno != EEXIST || !m_overwrite)
             failFromErrno(errno, m_destination);
     }
-    if (unnamed)
+    if (unnamed) {
+        ::flock(m_fd, LOCK_EX);
         linkUnnamedBeside(m_fd, m_destination, m_tempPath);
+    }
     if (::rename(m_tempPath.constData(), m_target.constData()) != 0)
         failFromErrno(errno, m_destination);
     m_tempPath.clear();

@@ -131,6 +131,9 @@ public:
     // The first half of copyFile, which may run on any thread; commit is the second.
     static PreparedCopy prepareCopy(const QString &source, const QString &destination, bool overwrite = true,
                                     const CopyProgress &progress = {});
+    // The same for a destination that a folder listing has just shown free: the name is not
+    // looked at again; should it be taken meanwhile, the copy replaces it.
+    static PreparedCopy prepareNewCopy(const QString &source, const QString &destination);
 
     // True when the copy temporaries of copyFile would be named so (".name.XXXXXXXX.tmp").
     static bool isCopyTemporaryName(QStringView name);
@@ -156,6 +159,10 @@ public:
     static void deleteFile(const QString &path);
     // Deletes the folder with everything in it; symbolic links are removed, not followed.
     static void deleteFolder(const QString &path);
+
+private:
+    static PreparedCopy prepare(const QString &source, const QString &destination, bool overwrite,
+                                const CopyProgress &progress, bool lookAtTarget);
 };
 
 } // namespace DV::Platform

@@ -27,9 +27,12 @@ unsigned CopyPipeline::defaultThreads()
     return std::min(8u, std::thread::hardware_concurrency());
 }
 
-std::future<CopyPipeline::PreparedCopy> CopyPipeline::prepare(const QString &source, const QString &destination)
+std::future<CopyPipeline::PreparedCopy> CopyPipeline::prepare(const QString &source, const QString &destination,
+                                                              bool newFile)
 {
-    std::packaged_task<PreparedCopy()> task([source, destination] { return FileSystem::prepareCopy(source, destination); });
+    std::packaged_task<PreparedCopy()> task([source, destination, newFile] {
+        return newFile ? FileSystem::prepareNewCopy(source, destination) : FileSystem::prepareCopy(source, destination);
+    });
     std::future<PreparedCopy> result = task.get_future();
     if (m_workers.empty()) {
         task();

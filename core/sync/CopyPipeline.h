@@ -22,7 +22,8 @@ public:
     CopyPipeline(const CopyPipeline &) = delete;
     CopyPipeline &operator=(const CopyPipeline &) = delete;
 
-    std::future<PreparedCopy> prepare(const QString &source, const QString &destination);
+    // newFile: a folder listing has just shown the destination free.
+    std::future<PreparedCopy> prepare(const QString &source, const QString &destination, bool newFile);
     // The copies not started are not made: their results hold a broken promise.
     void dropQueued();
 

@@ -387,7 +387,7 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending, Copy
         return;
     pending.action = PendingRecord::Add;
     pending.bytes = record.Size();
-    pending.copy = pipeline.prepare(paths.sourceFile, paths.targetFile);
+    pending.copy = pipeline.prepare(paths.sourceFile, paths.targetFile, m_target.listed);
 }
 
 void SyncFInfo::DecideReplace(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline)
@@ -398,11 +398,11 @@ void SyncFInfo::DecideReplace(DV::IFileInfo &record, PendingRecord &pending, Cop
     if (m_backup && !FileSystem::isSymbolicLink(paths.targetFile)) {
         const std::vector<QString> made = MakeFolders(paths.backupFolder);
         pending.madeFolders.insert(pending.madeFolders.end(), made.begin(), made.end());
-        pending.backupCopy = pipeline.prepare(paths.targetFile, paths.backupFile);
+        pending.backupCopy = pipeline.prepare(paths.targetFile, paths.backupFile, false);
         pending.bytes += record.Size();
     }
     if (FileSystem::fileExists(paths.sourceFile)) {
-        pending.copy = pipeline.prepare(paths.sourceFile, paths.targetFile);
+        pending.copy = pipeline.prepare(paths.sourceFile, paths.targetFile, false);
         pending.bytes += record.Size();
     }
 }
