@@ -241,7 +241,7 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
     m_targetReader = std::make_unique<TargetFolderReader>(TargetFolders(), ComparesVersion());
     m_target = TargetFolderReader::Listing();
     m_lastTargetFolder.clear();
-    CopyPipeline pipeline(CopyPipeline::defaultThreads());
+    CopyPipeline pipeline;
     std::deque<PendingRecord> ahead;
     int64_t aheadBytes = 0;
     const auto dropAhead = qScopeGuard([&] {

@@ -12,22 +12,16 @@ constexpr size_t ReadAhead = 8;
 using DV::Platform::FileSystem;
 
 TargetFolderReader::TargetFolderReader(std::vector<QString> folders, WantVersion wantVersion)
-    : m_folders(std::move(folders)), m_wantVersion(std::move(wantVersion))
+    : m_folders(std::move(folders)), m_wantVersion(std::move(wantVersion)), m_workers(ReadAhead)
 {
     readAhead();
-}
-
-TargetFolderReader::~TargetFolderReader()
-{
-    for (std::future<Listing> &pending : m_pending)
-        pending.wait();
 }
 
 void TargetFolderReader::readAhead()
 {
     while (m_pending.size() < ReadAhead && m_next < m_folders.size()) {
         const QString folder = m_folders[m_next++];
-        m_pending.push_back(std::async(std::launch::async, [this, folder] { return read(folder, m_wantVersion); }));
+        m_pending.push_back(m_workers.run([this, folder] { return read(folder, m_wantVersion); }));
     }
 }
 

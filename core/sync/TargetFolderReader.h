@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "WorkerPool.h"
 
 #include <QHash>
 #include <QString>
@@ -26,9 +27,6 @@ public:
 
     // folders: the target folders in the order the records will ask for them.
     explicit TargetFolderReader(std::vector<QString> folders = {}, WantVersion wantVersion = {});
-    ~TargetFolderReader();
-    TargetFolderReader(const TargetFolderReader &) = delete;
-    TargetFolderReader &operator=(const TargetFolderReader &) = delete;
 
     // The listing of folder; read now when it is not the next one read ahead.
     Listing take(const QString &folder);
@@ -42,4 +40,5 @@ private:
     WantVersion m_wantVersion;
     size_t m_next = 0;
     std::deque<std::future<Listing>> m_pending;
+    WorkerPool m_workers; // last: stops before the folders it reads go
 };
