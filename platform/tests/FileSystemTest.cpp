@@ -127,6 +127,27 @@ TEST_F(FileSystemTest, CopyOntoTheSameFileByAnotherPathIsRefused)
     EXPECT_EQ(file.readAll(), QByteArray("keep me"));
 }
 
+// While the content goes over, a new or a replaced file's copy has no name a kill could leave.
+TEST_F(FileSystemTest, CopyHasNoNameUntilItIsComplete)
+{
+    write(path("src.bin"), QByteArray(17 << 20, 's')); // two progress steps
+    for (const bool replacing : {false, true}) {
+        if (replacing)
+            write(path("dst.bin"), "old");
+        QStringList seen;
+        FileSystem::copyFile(path("src.bin"), path("dst.bin"), true, [&](int64_t, int64_t) {
+            seen << QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+            return true;
+        });
+        seen.removeDuplicates();
+        seen.sort();
+        EXPECT_EQ(seen, replacing ? QStringList({QStringLiteral("dst.bin"), QStringLiteral("src.bin")})
+                                  : QStringList(QStringLiteral("src.bin")))
+            << "replacing: " << replacing;
+        EXPECT_EQ(DV::Test::readFile(path("dst.bin")).size(), 17 << 20);
+    }
+}
+
 // A link where the copy goes is replaced by the copy; what it points to is left alone.
 TEST_F(FileSystemTest, CopyOntoALinkReplacesTheLinkItself)
 {
