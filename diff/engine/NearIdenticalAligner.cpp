@@ -103,7 +103,9 @@ int64_t NearIdenticalAligner::textOf(int side, int64_t line) const
     return m_near[side][size_t(line - m_nearFirst)];
 }
 
-int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash, QString &scratch) const
+// The text of the line, or -1 - the free slot where it would go. scratch holds two
+// strings the comparison may use.
+int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash, QString (&scratch)[2]) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t at = size_t(hash >> IndexBits) & mask;; at = (at + 1) & mask) {
@@ -116,47 +118,51 @@ int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash, QStrin
         const LineStore &store = *m_stores[text.side];
         if (store.rawLine(text.line) == m_stores[side]->rawLine(line))
             return int64_t(slot & IndexMask) - 1;
-        m_stores[side]->foldedLine(line, scratch);
-        if (scratch == text.folded)
+        m_stores[side]->foldedLine(line, scratch[0]);
+        store.foldedLine(text.line, scratch[1]);
+        if (scratch[0] == scratch[1])
             return int64_t(slot & IndexMask) - 1;
     }
 }
 
 int64_t NearIdenticalAligner::intern(int side, int64_t line)
 {
-    m_stores[side]->foldedLine(line, m_scratch);
-    if (isBlankText(m_scratch))
+    m_stores[side]->foldedLine(line, m_scratch[0]);
+    if (isBlankText(m_scratch[0]))
         return NoClass;
-    const uint64_t hash = foldedHash(*m_stores[side], line, m_scratch);
+    const uint64_t hash = foldedHash(*m_stores[side], line, m_scratch[0]);
     const int64_t found = find(side, line, hash, m_scratch);
     if (found >= 0)
         return found;
-    m_stores[side]->foldedLine(line, m_scratch);
-    m_texts.push_back({side, line, m_scratch});
+    m_texts.push_back({side, line});
     m_slots[size_t(-1 - found)] = (hash & ~IndexMask) | uint64_t(m_texts.size());
     return int64_t(m_texts.size()) - 1;
 }
 
-// The lines near the middle on both sides; on the right they run m_shift further.
-void NearIdenticalAligner::indexNearTexts()
+// The lines near the middle on both sides; on the right they run m_shift further. False
+// when they are too many for the table.
+bool NearIdenticalAligner::indexNearTexts()
 {
     const int64_t lines = 2 * (m_nearLast - m_nearFirst + 1) + m_shift;
+    if (uint64_t(lines) >= IndexMask)
+        return false;
     m_slots.assign(std::bit_ceil(uint64_t(4 * lines + 16)), 0);
     for (int side = 0; side < 2; ++side) {
         const int64_t last = side == 0 ? m_nearLast : m_nearLast + m_shift;
         for (int64_t line = m_nearFirst; line <= last; ++line)
             m_near[side].push_back(intern(side, line));
     }
+    return true;
 }
 
 // How often each text occurs in left lines [first, last); stops early when stop is set.
 std::vector<int64_t> NearIdenticalAligner::countLeftLines(int64_t first, int64_t last, const std::atomic<bool> &stop) const
 {
     std::vector<int64_t> counts(m_texts.size(), 0);
-    QString scratch;
+    QString scratch[2];
     const LineStore &left = *m_stores[0];
     for (int64_t line = first; line < last; ++line) {
-        const int64_t text = find(0, line, foldedHash(left, line, scratch), scratch);
+        const int64_t text = find(0, line, foldedHash(left, line, scratch[0]), scratch);
         if (text >= 0)
             ++counts[size_t(text)];
         if ((line & 4095) == 0 && stop)
@@ -266,8 +272,7 @@ ClassifiedLines NearIdenticalAligner::windowLines(int64_t above, int64_t below, 
 
 std::optional<std::vector<ResultRow>> NearIdenticalAligner::run(ProgressThrottle &progress)
 {
-    indexNearTexts();
-    if (!countOverLeftFile(progress))
+    if (!indexNearTexts() || !countOverLeftFile(progress))
         return std::nullopt;
     const std::optional<int64_t> above = lastTieAbove();
     const std::optional<int64_t> below = firstTieBelow();

@@ -33,7 +33,6 @@ private:
     struct Text {
         int side;
         int64_t line;   // where it was first met
-        QString folded;
         int64_t total[2] = {0, 0};
         int64_t inWindow[2] = {0, 0};
     };
@@ -41,8 +40,8 @@ private:
     NearIdenticalAligner(const LineStore &left, const LineStore &right, const CommonEnds &ends);
 
     std::optional<std::vector<ResultRow>> run(ProgressThrottle &progress);
-    void indexNearTexts();
-    int64_t find(int side, int64_t line, uint64_t hash, QString &scratch) const;
+    bool indexNearTexts();
+    int64_t find(int side, int64_t line, uint64_t hash, QString (&scratch)[2]) const;
     int64_t intern(int side, int64_t line);
     std::vector<int64_t> countLeftLines(int64_t first, int64_t last, const std::atomic<bool> &stop) const;
     bool countOverLeftFile(ProgressThrottle &progress);
@@ -61,7 +60,7 @@ private:
     std::vector<Text> m_texts;
     std::vector<int64_t> m_near[2];   // text of each line near the middle, or NoClass when blank
     std::vector<uint64_t> m_slots;    // hash with its top bits, text index + 1 below; 0 when empty
-    QString m_scratch;
+    QString m_scratch[2];
 };
 
 } // namespace DV::Diff
