@@ -34,11 +34,18 @@ bool foldAsciiWord(uint64_t &word)
     return true;
 }
 
+constexpr uint64_t Factor = 0x9E3779B97F4A7C15ull;
+
+uint64_t finish(uint64_t h)
+{
+    h ^= h >> 32;
+    return h | 1;   // odd: no other text's hash is
+}
+
 // The hash of an ASCII text with A-Z folded, or nullopt when it holds a tab or a byte
-// above 127; both shapes of a text then meet through the folded text's own bytes.
+// above 127.
 std::optional<uint64_t> asciiFoldedHash(const char *bytes, size_t size)
 {
-    constexpr uint64_t Factor = 0x9E3779B97F4A7C15ull;
     uint64_t h = size * Factor;
     size_t i = 0;
     for (; i + 8 <= size; i += 8) {
@@ -55,8 +62,28 @@ std::optional<uint64_t> asciiFoldedHash(const char *bytes, size_t size)
             return std::nullopt;
         h = (h ^ word) * Factor;
     }
-    h ^= h >> 32;
-    return h | 1;   // never 0
+    return finish(h);
+}
+
+// The same hash from a folded text, so that a line with tabs or other letters meets its
+// plain ASCII twin; a text that is not ASCII gets an even hash.
+uint64_t foldedTextHash(QStringView text)
+{
+    const auto size = size_t(text.size());
+    uint64_t h = size * Factor;
+    for (size_t i = 0; i < size; i += 8) {
+        char bytes[8] = {};
+        for (size_t k = 0; k < 8 && i + k < size; ++k) {
+            const char16_t c = text[qsizetype(i + k)].unicode();
+            if (c >= 0x80)
+                return uint64_t(qHash(text, 0)) << 1;
+            bytes[k] = char(c);
+        }
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        h = (h ^ word) * Factor;
+    }
+    return finish(h);
 }
 
 uint64_t foldedHash(const LineStore &store, int64_t line, QString &scratch)
@@ -65,12 +92,7 @@ uint64_t foldedHash(const LineStore &store, int64_t line, QString &scratch)
     if (const std::optional<uint64_t> h = asciiFoldedHash(raw.data(), size_t(raw.size())))
         return *h;
     store.foldedLine(line, scratch);
-    const QByteArray latin = scratch.toLatin1();
-    if (QString::fromLatin1(latin) == scratch) {
-        if (const std::optional<uint64_t> h = asciiFoldedHash(latin.constData(), size_t(latin.size())))
-            return *h;
-    }
-    return uint64_t(qHash(QStringView(scratch), 0)) << 1;   // even: no ASCII text has it
+    return foldedTextHash(scratch);
 }
 
 } // namespace
