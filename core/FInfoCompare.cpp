@@ -158,6 +158,12 @@ bool FInfoCompare::keyEquals(QStringView key) const
     return m_key ? QStringView(*m_key) == key : KeyHash::piecesEqual(key, m_keyPath, m_keyName);
 }
 
+bool FInfoCompare::keyEqualsPieces(QStringView keyPath, QStringView keyName) const
+{
+    return m_key ? KeyHash::piecesEqual(*m_key, keyPath, keyName)
+                 : QStringView(m_keyPath) == keyPath && QStringView(m_keyName) == keyName;
+}
+
 size_t FInfoCompare::keyHash() const
 {
     return m_key ? KeyHash::of(*m_key) : KeyHash::ofPieces(m_keyPath, m_keyName);
@@ -174,9 +180,4 @@ bool FInfoCompare::keyLess(const FInfoCompare &pair, QStringView keyPath, QStrin
     if (byPath != 0)
         return byPath < 0;
     return QStringView(pair.m_keyName).compare(keyName) < 0;
-}
-
-bool FInfoCompare::keyEqual(const FInfoCompare &pair, QStringView keyPath, QStringView keyName)
-{
-    return QStringView(pair.m_keyPath) == keyPath && QStringView(pair.m_keyName) == keyName;
 }

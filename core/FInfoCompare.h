@@ -36,11 +36,12 @@ public:
     const QString &keyPathRef() const { return m_keyPath; }
     const QString &keyNameRef() const { return m_keyName; }
     bool keyEquals(QStringView key) const;
+    // True when Key is the text MakeKey builds from the two pieces.
+    bool keyEqualsPieces(QStringView keyPath, QStringView keyName) const;
     size_t keyHash() const;
     // Ascending (KeyPath, KeyName), code unit by code unit.
     static bool keyLess(const FInfoCompare &a, const FInfoCompare &b);
     static bool keyLess(const FInfoCompare &pair, QStringView keyPath, QStringView keyName);
-    static bool keyEqual(const FInfoCompare &pair, QStringView keyPath, QStringView keyName);
 
 private:
     void ComputeDifferent();

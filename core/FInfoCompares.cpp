@@ -1,6 +1,7 @@
 #include "FInfoCompares.h"
 
 #include "ComponentServer.h"
+#include "FInfo.h"
 #include "KeyHash.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ bool FInfoCompares::MergeSides(DV::IFileInfos *objLeft, DV::IFileInfos *objRight
 
 bool FInfoCompares::LeftPass(DV::IFileInfos *objLeft)
 {
+    m_leftInKeyOrder = true;
     if (objLeft->IsBOF() && objLeft->IsEOF())
         return true;
     m_pairs.reserve(size_t(objLeft->Count()));
@@ -48,18 +50,24 @@ bool FInfoCompares::LeftPass(DV::IFileInfos *objLeft)
         if (reportProgress())
             return false;
         m_pairs.push_back(DV::make<FInfoCompare>(record.get(), FInfoCompare::Origin::Left));
+        if (m_pairs.size() > 1 && m_leftInKeyOrder)
+            m_leftInKeyOrder = FInfoCompare::keyLess(*m_pairs[m_pairs.size() - 2], *m_pairs.back());
     }
     return true;
 }
 
-// The left pairs are in key order, so each right record finds its pair, or the pair it goes
-// before, by a search that starts where the previous record's search ended (a right side in
-// key order is merged in one sweep); the right-only pairs are put in place together afterwards.
+// Left pairs in key order: each right record finds its pair, or the pair it goes before, by a
+// search that starts where the previous record's search ended (a right side in key order is
+// merged in one sweep). Otherwise (a snapshot keeps the order of its lines) each right record
+// looks its key up in the key index, and only a right-only record searches for its place. The
+// right-only pairs are put in place together afterwards.
 bool FInfoCompares::RightPass(DV::IFileInfos *objRight, std::vector<RightOnly> &rightOnly)
 {
     if (objRight->IsBOF() && objRight->IsEOF())
         return true;
     const size_t leftCount = m_pairs.size();
+    if (!m_leftInKeyOrder)
+        m_index.build(m_pairs);
     size_t hint = 0;
     for (objRight->MoveFirst(); !objRight->IsEOF(); objRight->MoveNext()) {
         const DV::Ptr<DV::IFileInfo> record = objRight->ItemViaIdx();
@@ -67,14 +75,35 @@ bool FInfoCompares::RightPass(DV::IFileInfos *objRight, std::vector<RightOnly> &
             return false;
         const QString keyPath = record->KeyPath();
         const QString keyName = record->KeyName();
-        hint = LeftPosition(keyPath, keyName, hint, leftCount);
-        if (hint < leftCount && FInfoCompare::keyEqual(*m_pairs[hint], keyPath, keyName)) {
-            m_pairs[hint]->SetFInfoRight(record.get());
+        FInfoCompare *pair = nullptr;
+        if (m_leftInKeyOrder) {
+            hint = LeftPosition(keyPath, keyName, hint, leftCount);
+            if (hint < leftCount && m_pairs[hint]->keyEqualsPieces(keyPath, keyName))
+                pair = m_pairs[hint].get();
+        } else if (!(pair = findPair(*record, keyPath, keyName))) {
+            hint = LeftPosition(keyPath, keyName, hint, leftCount);
+        }
+        if (pair) {
+            pair->SetFInfoRight(record.get());
             continue;
         }
-        rightOnly.push_back(RightOnly{hint, DV::make<FInfoCompare>(record.get(), FInfoCompare::Origin::Right)});
+        DV::Ptr<FInfoCompare> made = DV::make<FInfoCompare>(record.get(), FInfoCompare::Origin::Right);
+        if (m_index.isBuilt())
+            m_index.insert(made.get());
+        rightOnly.push_back(RightOnly{hint, std::move(made)});
     }
     return true;
+}
+
+// The pair of the record's key, letter case ignored; nullptr when there is none.
+FInfoCompare *FInfoCompares::findPair(DV::IFileInfo &record, const QString &keyPath, const QString &keyName) const
+{
+    const FInfo *own = FInfo::fromInterface(&record);
+    if (own && own->keyFromPieces())
+        return m_index.findIf(KeyHash::ofPieces(keyPath, keyName),
+                              [&](const FInfoCompare &pair) { return pair.keyEqualsPieces(keyPath, keyName); });
+    const QString key = record.Key().toLower();
+    return m_index.find(key, KeyHash::of(key));
 }
 
 // The first of the left pairs that is not before (keyPath, keyName): galloping forward from

@@ -43,6 +43,7 @@ private:
     bool MergeSides(DV::IFileInfos *objLeft, DV::IFileInfos *objRight);
     bool LeftPass(DV::IFileInfos *objLeft);
     bool RightPass(DV::IFileInfos *objRight, std::vector<RightOnly> &rightOnly);
+    FInfoCompare *findPair(DV::IFileInfo &record, const QString &keyPath, const QString &keyName) const;
     size_t LeftPosition(const QString &keyPath, const QString &keyName, size_t hint, size_t leftCount) const;
     void InsertRightOnly(std::vector<RightOnly> &rightOnly);
     bool reportProgress();
@@ -55,4 +56,5 @@ private:
     QString m_rootLeft;
     QString m_rootRight;
     ListCursor m_cursor;
+    bool m_leftInKeyOrder = true;
 };

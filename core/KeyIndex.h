@@ -30,13 +30,20 @@ public:
 
     T *find(QStringView key, size_t hash) const
     {
+        return findIf(hash, [key](const T &record) { return record.keyEquals(key); });
+    }
+
+    // The record of the given key hash that sameKey accepts.
+    template <typename SameKey>
+    T *findIf(size_t hash, const SameKey &sameKey) const
+    {
         if (m_slots.empty())
             return nullptr;
         for (size_t i = hash & mask();; i = (i + 1) & mask()) {
             T *record = m_slots[i];
             if (!record)
                 return nullptr;
-            if (record->keyEquals(key))
+            if (sameKey(*record))
                 return record;
         }
     }

@@ -1,6 +1,7 @@
 #include "IFileInfoCompares.h"
 #include "NativeName.h"
 #include "PeTestImage.h"
+#include "QtPrinters.h"
 #include "TestTree.h"
 
 namespace {
@@ -153,6 +154,46 @@ TEST_F(CompareTest, RightOnlyKeysGoBetweenLeftKeysAlsoInLongLists)
             expected << QStringLiteral(" f%1=%2").arg(n, 4, 10, QLatin1Char('0')).arg(left && right ? 0 : left ? 2 : 1);
     }
     EXPECT_EQ(pairsOf(comparison.get()), expected);
+}
+
+// Snapshot lines are kept in file order, which need not be key order.
+TEST_F(CompareTest, LeftSnapshotOutOfKeyOrderPairsEachFileOnce)
+{
+    const QString separator(75, QLatin1Char('='));
+    QStringList lines{QStringLiteral("[Snp.GUID]{979E01D4-9469-11d6-84CD-0020358F9E47}"),
+                      QStringLiteral("[App.Major]2"),
+                      QStringLiteral("[App.Minor]0"),
+                      QStringLiteral("[SavedOn]10/14/2002 3:45:12 PM"),
+                      separator,
+                      QStringLiteral("[Snp.Root]/recorded"),
+                      QStringLiteral("[Snp.Recurs]True"),
+                      QStringLiteral("[Snp.Levels]0"),
+                      QStringLiteral("[Snp.Filter]"),
+                      QStringLiteral("[Snp.FileCount]4"),
+                      QStringLiteral("[Snp.FileAttribs]ARHS"),
+                      separator};
+    for (const char *record : {"\tc\t\tFile\t1\t1/1/2020\t\t32", "\ta\t\tFile\t1\t1/1/2020\t\t32",
+                               "../sub\tx\t\tFile\t1\t1/1/2020\t\t32", "\tb\t\tFile\t1\t1/1/2020\t\t32"})
+        lines << QString::fromLatin1(record);
+    DV::Test::writeFile(m_dir.filePath(QStringLiteral("side.snp")), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    for (const char *name : {"a", "b", "c", "d", "sub/x"})
+        rightFile(QString::fromLatin1(name));
+    m_left = newSide();
+    m_left->SetIncludeSub(true);
+    m_left->SetFileAttribs(QStringLiteral("ARHS"));
+    m_left->GetInfo(m_dir.filePath(QStringLiteral("side.snp")));
+    m_right = scan(rightRoot());
+    const auto comparison = newComparison();
+    comparison->Compare(m_left.get(), m_right.get());
+    QStringList sides;
+    for (comparison->MoveFirst(); !comparison->IsEOF(); comparison->MoveNext()) {
+        const auto pair = comparison->ItemViaIdx();
+        sides << pair->Key() + QLatin1Char('=') + (pair->FInfoLeft() ? QStringLiteral("L") : QString())
+                + (pair->FInfoRight() ? QStringLiteral("R") : QString());
+    }
+    sides.sort();
+    EXPECT_EQ(sides, (QStringList{QStringLiteral(" a=LR"), QStringLiteral(" b=LR"), QStringLiteral(" c=LR"),
+                                  QStringLiteral(" d=R"), QStringLiteral("../sub/x=LR")}));
 }
 
 TEST_F(CompareTest, EmptySides)
