@@ -191,15 +191,17 @@ void ZipArchive::openForWriting()
 
 void ZipArchive::AddToZip(const QString &filePath)
 {
-    if (filePath.compare(m_zipName, Qt::CaseInsensitive) == 0)
-        return;
-    if (!m_archive)
-        openForWriting();
-
     const QByteArray path = nativePath(filePath);
     struct stat info;
     if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         throw ZipResultCodes::zipError(18, filePath);
+    // The archive itself, by whatever path it is named (relative, through a link), stays out.
+    struct stat archive;
+    if (::stat(nativePath(m_zipName).constData(), &archive) == 0 && archive.st_dev == info.st_dev
+        && archive.st_ino == info.st_ino)
+        return;
+    if (!m_archive)
+        openForWriting();
 
     QString entryName = filePath;
     while (entryName.startsWith(QLatin1Char('/')))

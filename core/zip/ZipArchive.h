@@ -27,8 +27,8 @@ public:
     QString ZipName() const { return m_zipName; }
 
     void InitNewZip();
-    // Adds the file at filePath under its path without the leading "/". Adding the archive
-    // itself is passed over.
+    // Adds the file at filePath under its path without the leading "/". The archive itself
+    // (the same file by any path) is passed over.
     void AddToZip(const QString &filePath);
     // Writes the archive. A wrapper destroyed without Close leaves the old archive as it was.
     void Close();

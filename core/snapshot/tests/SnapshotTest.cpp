@@ -762,6 +762,23 @@ TEST_F(SnapshotTest, CompanionZipHoldsTheFilesThatExistAndGivesThemBack)
     EXPECT_TRUE(loaded->ItemExists(QStringLiteral(" a.txt"), true));
 }
 
+// Saved from inside the tree by a relative path, the zip is named differently from the
+// record of its previous version; it is still the archive itself and stays out.
+TEST_F(SnapshotTest, ZipSavedInsideItsOwnTreeLeavesItselfOut)
+{
+    makeTree();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("tree"))));
+    for (int run = 0; run < 3; ++run)
+        scanTree()->SaveSnapshot(QStringLiteral("day.snp"), true, 6);
+    QDir::setCurrent(previous);
+    const QString prefix = path(QStringLiteral("tree")).mid(1);
+    EXPECT_EQ(zipEntries(path(QStringLiteral("tree/day.zip"))),
+              QStringList({prefix + QStringLiteral("/.hidden"), prefix + QStringLiteral("/a.txt"),
+                           prefix + QStringLiteral("/day.snp"), prefix + QStringLiteral("/ro.txt"),
+                           prefix + QStringLiteral("/sub/b.doc"), prefix + QStringLiteral("/sub/deep/c.txt")}));
+}
+
 TEST_F(SnapshotTest, SaveThatAddsNoFileLeavesAnOldArchiveUntouched)
 {
     QDir().mkpath(path(QStringLiteral("empty")));

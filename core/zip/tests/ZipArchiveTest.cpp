@@ -260,6 +260,9 @@ TEST_F(ZipArchiveTest, NewArchiveReplacesTheOldOneAndSkipsItself)
     makeArchive({QStringLiteral("a.txt")});
     makeArchive({QStringLiteral("out.zip"), QStringLiteral("b.txt")});
     EXPECT_EQ(zipEntries(path(QStringLiteral("out.zip"))), QStringList(m_dir.path().mid(1) + QStringLiteral("/b.txt")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("out.zip")), path(QStringLiteral("link.zip"))));
+    makeArchive({QStringLiteral("link.zip"), QStringLiteral("a.txt")});
+    EXPECT_EQ(zipEntries(path(QStringLiteral("out.zip"))), QStringList(m_dir.path().mid(1) + QStringLiteral("/a.txt")));
 }
 
 TEST_F(ZipArchiveTest, AddingAMissingFileRaisesTheReadError)
