@@ -45,7 +45,7 @@ QStringList IniRunLog::FileLines(const QString &version, const QStringList &runL
         QStringLiteral("Version:") + version,
         GeneralDate(now),
         QString(),
-        QStringLiteral("INI File=") + displayedIniPath(iniPath),
+        QStringLiteral("INI File=") + DV::Platform::NativeName::escapedBytes(displayedIniPath(iniPath)),
         QString(),
     };
     // A line naming a file by bytes that are not UTF-8 shows them escaped.

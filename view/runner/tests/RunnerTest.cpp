@@ -247,8 +247,9 @@ TEST_F(RunnerTest, LogFileLayout)
 TEST_F(RunnerTest, LogLinesShowBytesThatAreNotUtf8Escaped)
 {
     QStringList runLog{path("run.log"), "Permission denied\r\n" + DV::Platform::NativeName::decode("/t/caf\xE9.txt")};
-    IniRunLog::WriteIniLog(*host, runLog, path("job.ini"), false);
-    EXPECT_EQ(logLines().mid(6, 2), (QStringList{"Permission denied", "/t/caf\\xE9.txt"}));
+    IniRunLog::WriteIniLog(*host, runLog, DV::Platform::NativeName::decode("/t/job\xFF.ini"), false);
+    EXPECT_EQ(logLines().mid(4, 4),
+              (QStringList{"INI File=/t/job\\xFF.ini", "", "Permission denied", "/t/caf\\xE9.txt"}));
 }
 
 TEST_F(RunnerTest, NamesNoTextLineCanHoldAreLeftOutOfTheProductsWithWarningsInTheRunLog)
