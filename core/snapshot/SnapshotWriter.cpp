@@ -151,11 +151,13 @@ bool SnapshotWriter::writeFile(const QString &path, bool zip, int16_t level)
             flush(file, out);
     }
     flush(file, out);
-    // The snapshot is on disk before the zip takes its name, so the two files take their
-    // names one right after the other: a kill leaves the old pair or the new one.
+    // Both files are complete and on disk before either takes its name, so the two take
+    // their names one right after the other: a kill leaves the old pair or the new one.
     file.sync();
-    if (archive)
-        archive->Close();
+    if (archive) {
+        archive->CloseAside();
+        archive->PutInPlace();
+    }
     file.commit();
     return cancelled;
 }

@@ -6,6 +6,8 @@
 #include "NativeName.h"
 #include "ZipResultCodes.h"
 
+#include <QRandomGenerator>
+
 #include <zip.h>
 
 #include <cerrno>
@@ -118,16 +120,41 @@ bool writeAll(int fd, const char *data, zip_int64_t length)
 
 // The zip library writes a new archive as "<name>.XXXXXX" and renames it; a killed save
 // leaves that file behind.
-bool isZipTemporaryOf(QStringView candidate, QStringView zipName)
+bool isTemporarySuffix(QStringView text)
 {
-    constexpr qsizetype Suffix = 7; // ".XXXXXX"
-    if (candidate.size() != zipName.size() + Suffix || !candidate.startsWith(zipName) || candidate[zipName.size()] != u'.')
+    if (text.size() != 7 || text[0] != u'.')
         return false;
-    for (QChar c : candidate.last(Suffix - 1)) {
+    for (QChar c : text.mid(1)) {
         if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
             return false;
     }
     return true;
+}
+
+// "<zip>.XXXXXX", a new archive before it takes its name, or the zip library's own temporary
+// "<zip>.XXXXXX.XXXXXX" of it.
+bool isZipTemporaryOf(QStringView candidate, QStringView zipName)
+{
+    if (!candidate.startsWith(zipName))
+        return false;
+    const QStringView rest = candidate.mid(zipName.size());
+    return isTemporarySuffix(rest) || (rest.size() == 14 && isTemporarySuffix(rest.first(7)) && isTemporarySuffix(rest.mid(7)));
+}
+
+DV::Error writeError(const QString &zipName, int systemError)
+{
+    return ZipResultCodes::zipError(ZipResultCodes::zipCodeFor(ZIP_ER_RENAME, systemError, Stage::WriteArchive),
+                                    zipName + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError)));
+}
+
+// Six random letters and digits after a point.
+QString temporarySuffix()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix(QLatin1Char('.'));
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return suffix;
 }
 
 } // namespace
@@ -138,6 +165,8 @@ ZipArchive::~ZipArchive()
 {
     if (m_archive)
         zip_discard(m_archive);
+    if (m_staged)
+        ::unlink(nativePath(m_stagingName).constData());
 }
 
 void ZipArchive::SetCompFactor(int16_t factor)
@@ -174,9 +203,15 @@ void ZipArchive::openForWriting()
 {
     int errorCode = 0;
     const int flags = ZIP_CREATE | (m_newArchive ? ZIP_TRUNCATE : 0);
-    if (m_newArchive)
+    QString written = m_zipName;
+    if (m_newArchive) {
         removeAbandonedTemporaries();
-    m_archive = zip_open(nativePath(m_zipName).constData(), flags, &errorCode);
+        do
+            m_stagingName = m_zipName + temporarySuffix();
+        while (DV::Platform::FileSystem::fileExists(m_stagingName));
+        written = m_stagingName;
+    }
+    m_archive = zip_open(nativePath(written).constData(), flags, &errorCode);
     if (!m_archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, errorCode);
@@ -234,6 +269,12 @@ void ZipArchive::AddToZip(const QString &filePath)
 
 void ZipArchive::Close()
 {
+    CloseAside();
+    PutInPlace();
+}
+
+void ZipArchive::CloseAside()
+{
     if (!m_archive)
         return;
     zip_t *archive = std::exchange(m_archive, nullptr);
@@ -246,7 +287,30 @@ void ZipArchive::Close()
         zip_discard(archive);
         throw error;
     }
+    if (m_stagingName.isEmpty())
+        return;
+    m_staged = true;
+    // On disk now, so that taking its name later is quick.
+    const int fd = ::open(nativePath(m_stagingName).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw writeError(m_zipName, error);
 }
+
+void ZipArchive::PutInPlace()
+{
+    if (!m_staged)
+        return;
+    if (::rename(nativePath(m_stagingName).constData(), nativePath(m_zipName).constData()) != 0)
+        throw writeError(m_zipName, errno);
+    m_staged = false;
+    m_stagingName.clear();
+}
+
+
 
 QString ZipArchive::failedFile() const
 {

@@ -32,6 +32,10 @@ public:
     void AddToZip(const QString &filePath);
     // Writes the archive. A wrapper destroyed without Close leaves the old archive as it was.
     void Close();
+    // Close in two steps: a new archive is written complete and on disk under a temporary
+    // name beside its own; PutInPlace gives it its name. Destroyed in between, it is removed.
+    void CloseAside();
+    void PutInPlace();
 
     void InitExtract(const QString &targetFolder);
     // Extracts the entry named entryName ("a/b.txt") below the target folder; false when
@@ -65,5 +69,8 @@ private:
     zip *m_archive = nullptr;
     QHash<QByteArray, int64_t> m_entries; // stored name bytes to index, once a name is looked up
     bool m_writing = false;
+    // Where a new archive is written before it takes its name.
+    QString m_stagingName;
+    bool m_staged = false;
     QStringList m_added; // the files added to the archive being written
 };

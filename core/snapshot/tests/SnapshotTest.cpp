@@ -630,7 +630,7 @@ TEST_F(SnapshotTest, AFailedWriteFailsTheSaveAndKeepsTheOldSnapshot)
 TEST_F(SnapshotTest, AbandonedZipTemporariesOfTheSameZipAreRemoved)
 {
     makeTree();
-    const QStringList stale = {QStringLiteral("day.zip.a1B2c3"), QStringLiteral("day.zip.Zz09xy")};
+    const QStringList stale = {QStringLiteral("day.zip.a1B2c3"), QStringLiteral("day.zip.Zz09xy.Q1w2e3")};
     const QStringList kept = {QStringLiteral("day.zip.notes"), QStringLiteral("other.zip.a1B2c3"),
                               QStringLiteral("day.zip.a1B2c3.txt")};
     for (const QString &name : stale + kept)

@@ -265,6 +265,30 @@ TEST_F(ZipArchiveTest, NewArchiveReplacesTheOldOneAndSkipsItself)
     EXPECT_EQ(zipEntries(path(QStringLiteral("out.zip"))), QStringList(m_dir.path().mid(1) + QStringLiteral("/a.txt")));
 }
 
+// Closed aside, a new archive waits complete under another name; the old one stays until
+// PutInPlace, and a wrapper dropped in between leaves only the old one.
+TEST_F(ZipArchiveTest, ArchiveClosedAsideTakesItsNameOnlyWhenPutInPlace)
+{
+    writeFile(path(QStringLiteral("a.txt")), "a");
+    for (const bool put : {false, true}) {
+        writeFile(path(QStringLiteral("out.zip")), "old archive");
+        {
+            ZipArchive archive;
+            archive.SetZipName(path(QStringLiteral("out.zip")));
+            archive.InitNewZip();
+            archive.AddToZip(path(QStringLiteral("a.txt")));
+            archive.CloseAside();
+            EXPECT_EQ(readFile(path(QStringLiteral("out.zip"))), "old archive");
+            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+            if (put)
+                archive.PutInPlace();
+        }
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("a.txt"), QStringLiteral("out.zip")}));
+        EXPECT_EQ(zipEntries(path(QStringLiteral("out.zip"))).size(), put ? 1 : 0) << put;
+    }
+}
+
 TEST_F(ZipArchiveTest, AddingAMissingFileRaisesTheReadError)
 {
     ZipArchive archive;
