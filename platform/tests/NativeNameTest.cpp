@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"encoded lone surrogate U+D800", "\xED\xA0\x80", units({0xDCED, 0xDCA0, 0xDC80})},
         NameCase{"beyond U+10FFFF", "\xF4\x90\x80\x80", units({0xDCF4, 0xDC90, 0xDC80, 0xDC80})},
         NameCase{"U+10080 pair beside an escaped byte", "\xF0\x90\x82\x80\x80", units({0xD800, 0xDC80, 0xDC80})},
-        NameCase{"invalid lead bytes", "\xF5\xF8\xFC", units({0xDCF5, 0xDCF8, 0xDCFC})}),
+        NameCase{"invalid lead bytes", "\xF5\xF8\xFC", units({0xDCF5, 0xDCF8, 0xDCFC})},
+        NameCase{"path longer than a name", QByteArray(600, 'a') + "\xE9" + QByteArray(600, 'b'),
+                 QString(600, u'a') + QChar(0xDCE9) + QString(600, u'b')}),
     [](const ::testing::TestParamInfo<NameCase> &info) {
         std::string name = info.param.what;
         for (char &c : name)
