@@ -6,6 +6,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <type_traits>
 
 namespace DV::Diff {
@@ -194,25 +196,78 @@ Offset *writeLineFeedEnds(const char *data, qsizetype from, qsizetype size, Offs
     return out;
 }
 
+namespace {
+
+// A file of LF line ends this large is split into lines in parts on several threads.
+constexpr qsizetype PartBytes = qsizetype(4) << 20;
+
+// The parts of [from, size): part k is [bounds[k], bounds[k + 1]).
+std::vector<qsizetype> partBounds(qsizetype from, qsizetype size)
+{
+    const qsizetype parts = std::clamp<qsizetype>((size - from) / PartBytes, 1,
+                                                  qsizetype(std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<qsizetype> bounds;
+    for (qsizetype k = 0; k <= parts; ++k)
+        bounds.push_back(from + (size - from) * k / parts);
+    return bounds;
+}
+
+// run(k) for every part, the first on this thread.
+template<typename Run>
+void forEachPart(size_t parts, const Run &run)
+{
+    std::vector<std::future<void>> others;
+    for (size_t k = 1; k < parts; ++k)
+        others.push_back(std::async(std::launch::async, [&run, k] { run(k); }));
+    run(0);
+    for (std::future<void> &other : others)
+        other.get();
+}
+
+// The offsets after the first count LFs in [from, size), which holds that many.
+template<typename Offset>
+void writeFirstLineFeedEnds(const char *data, qsizetype from, qsizetype size, size_t count, Offset *out)
+{
+    for (size_t n = 0; n < count; ++n) {
+        from = static_cast<const char *>(std::memchr(data + from, '\n', size_t(size - from))) - data + 1;
+        out[n] = Offset(from);
+    }
+}
+
+} // namespace
+
 void LineStore::findLineStarts(qsizetype bodyStart)
 {
     const char *data = m_data.constData();
     const qsizetype size = m_data.size();
     const bool lineFeedsOnly = !std::memchr(data + bodyStart, '\r', size_t(size - bodyStart));
+    const std::vector<qsizetype> bounds = lineFeedsOnly ? partBounds(bodyStart, size) : std::vector<qsizetype>();
+    const size_t parts = lineFeedsOnly ? bounds.size() - 1 : 0;
+    std::vector<size_t> before(parts + 1, 0);   // LFs in the parts before each
     size_t ends = 0;
-    if (lineFeedsOnly)
-        ends = countLineFeeds(data, bodyStart, size);
-    else
+    if (lineFeedsOnly) {
+        forEachPart(parts, [&](size_t k) { before[k + 1] = countLineFeeds(data, bounds[k], bounds[k + 1]); });
+        for (size_t k = 0; k < parts; ++k)
+            before[k + 1] += before[k];
+        ends = before[parts];
+    } else {
         forEachLineEnd(data, bodyStart, size, [&](qsizetype) { ++ends; });
+    }
     size_t count = 0;
     m_starts = LineOffsets::filled(ends + 4, size, [&](auto *out) {
         using Offset = std::remove_pointer_t<decltype(out)>;
         Offset *const first = out;
         *out++ = Offset(bodyStart);
-        if (lineFeedsOnly)
-            out = writeLineFeedEnds(data, bodyStart, size, out);
-        else
+        if (lineFeedsOnly) {
+            forEachPart(parts, [&](size_t k) { writeLineFeedEnds(data, bounds[k], bounds[k + 1], out + before[k]); });
+            // A part's slack slots fall on the first ones of the parts after it.
+            for (size_t k = 1; k < parts; ++k)
+                writeFirstLineFeedEnds(data, bounds[k], size, std::min<size_t>(2, before[k + 1] - before[k]),
+                                       out + before[k]);
+            out += ends;
+        } else {
             forEachLineEnd(data, bodyStart, size, [&](qsizetype next) { *out++ = Offset(next); });
+        }
         // A last line without a line end.
         if (out[-1] < Offset(size))
             *out++ = Offset(size);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <type_traits>
 
 using namespace DV::Diff;
@@ -269,5 +270,28 @@ TEST(LinePrefix, CutsAtTheLimitInEveryEncoding)
         bool cut = !c.cut;
         EXPECT_EQ(store.linePrefix(1, 4, cut), c.text);
         EXPECT_EQ(cut, c.cut);
+    }
+}
+
+// A large file is split into lines in parts on several threads; the lines must come out
+// as one pass gives them, also where a line spans whole parts or parts hold one line end.
+TEST(LineStarts, LargeFilesSplitInPartsGiveEveryLine)
+{
+    std::mt19937 rng(77);
+    const auto shortLines = [&](QByteArray &data, qsizetype bytes) {
+        while (data.size() < bytes)
+            data += QByteArray(std::uniform_int_distribution<int>(0, 12)(rng), 'a' + char(rng() % 26)) + '\n';
+    };
+    QByteArray spanning, dense;
+    shortLines(spanning, 3 << 20);
+    spanning += QByteArray(9 << 20, 'x') + '\n' + QByteArray((4 << 20) - 1, 'y') + '\n' + "z";
+    shortLines(dense, 13 << 20);
+    for (const QByteArray &data : {spanning, dense}) {
+        const QList<QByteArray> expected = data.split('\n');
+        const LineStore store(data, 0, TextEncoding::Utf8);
+        const qsizetype lines = expected.size() - (data.endsWith('\n') ? 1 : 0);
+        ASSERT_EQ(store.lineCount(), lines);
+        for (qsizetype n = 0; n < lines; ++n)
+            ASSERT_EQ(store.rawLine(n + 1), QByteArrayView(expected[n])) << n;
     }
 }
