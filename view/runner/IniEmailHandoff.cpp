@@ -7,6 +7,7 @@
 #include "IINIActions.h"
 #include "HandoffLock.h"
 #include "ITarvex.h"
+#include "NativeName.h"
 
 #include <QProcess>
 
@@ -20,8 +21,11 @@ IniEmailHandoff::Message IniEmailHandoff::BuildMessage(DV::IINIActions &document
         message.lines = contents.value(0).toStringList();
         message.attachments = contents.value(1).toStringList();
     }
-    message.lines << QString() << QStringLiteral("Action INI Processing Log") << QStringLiteral("    ") + logPath;
-    if (!logPath.isEmpty() && DV::Platform::FileSystem::fileExists(logPath))
+    // The message is text: a log path that is not UTF-8 is shown escaped and not attached.
+    using DV::Platform::NativeName;
+    message.lines << QString() << QStringLiteral("Action INI Processing Log")
+                  << QStringLiteral("    ") + NativeName::escapedBytes(logPath);
+    if (!logPath.isEmpty() && NativeName::isUtf8(logPath) && DV::Platform::FileSystem::fileExists(logPath))
         message.attachments << logPath;
     return message;
 }

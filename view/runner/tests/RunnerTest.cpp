@@ -393,6 +393,13 @@ TEST_F(RunnerTest, HandoffKeyHasTheFixedLayoutAndReplacesAnEarlierOne)
     EXPECT_EQ(read("\\Attach", "Attach2"), "<none>"); // the log file does not exist
     EXPECT_EQ(read("\\Attach", "Attach9"), "<none>");
     EXPECT_EQ(IniEmailHandoff::HelperArgument(), "HKCU|SOFTWARE\\TmpPostvane");
+
+    // A log path that is not UTF-8 is shown escaped and left unattached.
+    const QByteArray oddLog = QFile::encodeName(path("run")) + "\xE9.log";
+    writeNative(oddLog, "log");
+    const IniEmailHandoff::Message odd = IniEmailHandoff::BuildMessage(*document, DV::Platform::NativeName::decode(oddLog));
+    EXPECT_EQ(odd.lines.last(), "    " + path("run") + "\\xE9.log");
+    EXPECT_EQ(odd.attachments, QStringList{snap});
 }
 
 struct ConversionCase {
