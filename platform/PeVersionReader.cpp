@@ -37,6 +37,11 @@ PeVersionReader::PeVersionReader(ReadAt readAt, uint64_t fileSize)
 
 QString PeVersionReader::fileVersion() const
 {
+    // Most files with a version extension are no PE files: say so without an exception,
+    // which costs far more than reading the two bytes.
+    uint16_t magic = 0;
+    if (m_fileSize < 64 || (m_readAt(0, &magic, sizeof magic) && magic != DosMagic))
+        return QString();
     try {
         return readVersion();
     } catch (const NotPe &) {
