@@ -461,7 +461,15 @@ void SyncFInfo::RefuseLinkedFolder(const QString &folder)
 {
     if (folder == m_checkedFolder)
         return;
-    const QString link = FileSystem::linkedFolderBelow(m_targetRoot, folder);
+    // Records come folder by folder: only the part below the last folder found free of
+    // links, or below the target root, is looked at.
+    const auto holds = [](const QString &base, const QString &path) {
+        return path == base || base == u"/" || (path.startsWith(base) && path[base.size()] == u'/');
+    };
+    QString known = m_checkedFolder.isEmpty() ? m_targetRoot : m_checkedFolder;
+    while (known.size() > m_targetRoot.size() && !holds(known, folder))
+        known = FileSystem::parentFolder(known);
+    const QString link = FileSystem::linkedFolderBelow(holds(known, folder) ? known : m_targetRoot, folder);
     if (!link.isEmpty())
         throw syncError(ProcessSyncSource, QStringLiteral("The target folder '%1' is a symbolic link.").arg(link));
     m_checkedFolder = folder;

@@ -240,26 +240,33 @@ TEST_F(SyncTest, LinkWhereAFileGoesIsReplacedWithoutTouchingWhatItPointsTo)
     EXPECT_FALSE(QFileInfo::exists(dst(QStringLiteral("DVBackup/a.txt"))));
 }
 
-// The target holds sub -> ../outside: nothing is written there, and the error names the link.
+// A link where a folder goes, right below the target or below a folder already synchronised:
+// nothing is written there, and the error names the link.
 TEST_F(SyncTest, LinkWhereAFolderGoesIsAnErrorNamingIt)
 {
     makeSource();
-    const QString outside = m_dir.path() + QStringLiteral("/outside");
-    QDir().mkpath(outside);
-    QDir().mkpath(dst());
-    ASSERT_TRUE(QFile::link(QStringLiteral("../outside"), dst(QStringLiteral("sub"))));
     writeFile(src(QStringLiteral("sub/deeper/c.txt")), "c");
-    try {
-        sync({true, true, false, true});
-        FAIL() << "no error";
-    } catch (const DV::Error &error) {
-        EXPECT_EQ(error.number(), DV::ErrBase);
-        EXPECT_EQ(error.source(), QStringLiteral("ProcessSync"));
-        EXPECT_EQ(error.description(),
-                  QStringLiteral("The target folder '%1' is a symbolic link.").arg(dst(QStringLiteral("sub"))));
+    const QString outside = m_dir.path() + QStringLiteral("/outside");
+    for (const char *linked : {"sub", "sub/deeper"}) {
+        QDir(dst()).removeRecursively();
+        QDir().mkpath(outside);
+        QDir().mkpath(dst(QStringLiteral("sub")));
+        const QString link = dst(QString::fromUtf8(linked));
+        QDir(link).removeRecursively();
+        ASSERT_TRUE(QFile::link(outside, link));
+        try {
+            sync({true, true, false, true});
+            ADD_FAILURE() << "no error: " << linked;
+        } catch (const DV::Error &error) {
+            EXPECT_EQ(error.number(), DV::ErrBase);
+            EXPECT_EQ(error.source(), QStringLiteral("ProcessSync"));
+            EXPECT_EQ(error.description(), QStringLiteral("The target folder '%1' is a symbolic link.").arg(link));
+        }
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+            << linked;
+        EXPECT_EQ(readFile(dst(QStringLiteral("a.txt"))), "new");
     }
-    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    EXPECT_EQ(readFile(dst(QStringLiteral("a.txt"))), "new");
+    EXPECT_EQ(readFile(dst(QStringLiteral("sub/b.txt"))), "b") << "written before the linked folder";
 }
 
 // Copy temporaries of a killed run are removed from the folders a sync visits; one that a
