@@ -1,5 +1,7 @@
 #include "CoreHelpers.h"
 
+#include <algorithm>
+
 #include "DVError.h"
 #include "FileSystem.h"
 #include "PeVersionReader.h"
@@ -40,9 +42,42 @@ QString ZipNameFor(const QString &snapshotPath)
     return ChangeExtension(snapshotPath, QStringLiteral("zip"));
 }
 
+namespace {
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+} // namespace
+
 bool ContainsNoCase(QStringView list, QStringView piece)
 {
-    return !piece.isEmpty() && list.contains(piece, Qt::CaseInsensitive);
+    if (piece.isEmpty())
+        return false;
+    // Extensions and their lists are ASCII nearly always: fold the letters here.
+    if (!isAscii(list) || !isAscii(piece))
+        return list.contains(piece, Qt::CaseInsensitive);
+    const auto equalFolded = [](QChar a, QChar b) { return asciiLower(a.unicode()) == asciiLower(b.unicode()); };
+    return std::search(list.begin(), list.end(), piece.begin(), piece.end(), equalFolded) != list.end();
+}
+
+QString LowerCase(const QString &text)
+{
+    if (!isAscii(text))
+        return text.toLower();
+    const auto upper = std::find_if(text.begin(), text.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+    if (upper == text.end())
+        return text; // shared, nothing to change
+    QString lower = text;
+    for (QChar *c = lower.data() + (upper - text.begin()), *end = lower.data() + lower.size(); c != end; ++c)
+        *c = QChar(asciiLower(c->unicode()));
+    return lower;
 }
 
 bool VersionIsGreater(const QStringList &a, const QStringList &b)

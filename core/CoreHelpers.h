@@ -20,6 +20,8 @@ inline const QString VersionErrorMarker = QStringLiteral("VerErr");
 QString ChangeExtension(const QString &path, const QString &extension);
 QString ZipNameFor(const QString &snapshotPath);
 bool ContainsNoCase(QStringView list, QStringView piece);
+// QString::toLower, without its cost for ASCII text.
+QString LowerCase(const QString &text);
 // Throws DV::Error when an element is not a number or b has fewer elements than a.
 bool VersionIsGreater(const QStringList &a, const QStringList &b);
 bool IsLaterByMoreThan4s(const QDateTime &t1, const QDateTime &t2);

@@ -16,7 +16,7 @@ FInfo::FInfo()
 FInfo::FInfo(const Folder &folder, const QString &fileName, const DV::Platform::FileStatus &status,
              int32_t attributes, QString version)
     : m_path(folder.path), m_relativePath(folder.relativePath), m_keyPath(folder.keyPath), m_fileName(fileName),
-      m_keyName(fileName.toLower()),
+      m_keyName(LowerCase(fileName)),
       m_version(std::move(version)), m_size(status.size), m_modifiedSeconds(status.modified), m_attrib(attributes),
       m_derived(DerivedFullPath | DerivedRelativeName | DerivedExt | DerivedExtType | DerivedKey | ModifiedAsSeconds |
                 (folder.pathHidden ? PathHidden : 0))

@@ -263,7 +263,7 @@ bool FInfos::LevelOk(const QString &relativePath) const
 FInfo::Folder FInfos::FolderOf(const QString &path) const
 {
     const QString relativePath = RelativeFromRoot(path, m_root);
-    return FInfo::Folder{path, relativePath, relativePath.toLower()};
+    return FInfo::Folder{path, relativePath, LowerCase(relativePath)};
 }
 
 DV::Ptr<FInfo> FInfos::MakeRecord(const FInfo::Folder &folder, const QString &fileName,

@@ -188,6 +188,19 @@ TEST(CoreHelpers, ContainsNoCaseIsASubstringTest)
     EXPECT_TRUE(ContainsNoCase(list, u"x"));
     EXPECT_FALSE(ContainsNoCase(list, u""));
     EXPECT_FALSE(ContainsNoCase(list, u"txt"));
+    EXPECT_FALSE(ContainsNoCase(list, u"dllx"));
+    EXPECT_TRUE(ContainsNoCase(q("Ärger,exe"), u"ärg"));
+    EXPECT_FALSE(ContainsNoCase(q("exe,dll"), u"éxe"));
+}
+
+TEST(CoreHelpers, LowerCaseIsToLowerAndSharesTextWithNothingToChange)
+{
+    for (const QString &text : {q(""), q("file_1.txt"), q("File_1_Report.TXT"), q("ÄRGER.Txt"), q("caf\u00c9.DOC"),
+                                q("\U0001F600A.txt"), q("ǅ")}) {
+        EXPECT_EQ(LowerCase(text), text.toLower()) << qPrintable(text);
+    }
+    const QString lower = q("already lower.txt");
+    EXPECT_TRUE(LowerCase(lower).isSharedWith(lower));
 }
 
 // --- Files ---
