@@ -735,10 +735,21 @@ QVariant MainWindow::ICallBack_SendMsg(int32_t kind, const QVariant &data)
 
 void MainWindow::ShowProgressMessage(const QString &text)
 {
-    // Shown when window events run next, so a scan of many files does not redraw per file.
-    m_statusText = m_sStatusPrefix + QString(text).replace(QLatin1String("\r\n"), QLatin1String(" -- "));
+    // Built and shown when window events run next, so a scan of many files makes one
+    // status text a redraw, not one a file.
+    m_pendingStatus = text;
+    m_statusPending = true;
     m_statusDirty = true;
     LetEventsRun();
+}
+
+QString MainWindow::StatusText() const
+{
+    if (m_statusPending) {
+        m_statusText = m_sStatusPrefix + QString(m_pendingStatus).replace(QLatin1String("\r\n"), QLatin1String(" -- "));
+        m_statusPending = false;
+    }
+    return m_statusText;
 }
 
 void MainWindow::StepProgressBar()
@@ -759,7 +770,7 @@ void MainWindow::AddGridMessageLine(const QString &text)
 void MainWindow::FlushDeferredDisplay()
 {
     if (m_statusDirty) {
-        m_status->setText(m_statusText);
+        m_status->setText(StatusText());
         m_statusDirty = false;
     }
     if (m_progressDirty) {
@@ -781,7 +792,7 @@ void MainWindow::LetEventsRun(bool force)
 
 QString MainWindow::SetStatus(const QString &text, bool append)
 {
-    const QString previous = m_statusText;
+    const QString previous = StatusText();
     if (append)
         m_statusText = previous + u' ' + text;
     else

@@ -105,7 +105,7 @@ public:
     void SetEventInterval(int milliseconds) { m_eventInterval = milliseconds; }
 
     QString SetStatus(const QString &text, bool append = false);
-    QString StatusText() const { return m_statusText; }
+    QString StatusText() const;
     QString StatusPrefix() const { return m_sStatusPrefix; }
     void SetStatusPrefix(const QString &prefix) { m_sStatusPrefix = prefix; }
 
@@ -242,8 +242,10 @@ private:
     int16_t m_iFlashCount = 0;
     QString m_goKey;
     QString m_sStatusPrefix;
-    QString m_statusText;
-    bool m_statusDirty = false;
+    mutable QString m_statusText;
+    QString m_pendingStatus;               // the last progress message, not made a status text yet
+    mutable bool m_statusPending = false;
+    bool m_statusDirty = false;            // the status text is not shown yet
     int64_t m_progressValue = 0;
     int64_t m_progressMaximum = 0;
     bool m_progressDirty = false;
