@@ -5,7 +5,6 @@
 #include "DVComponents.h"
 #include "DVObject.h"
 #include "FileListWriter.h"
-#include "FileSystem.h"
 #include "FullDisk.h"
 #include "IINIActions.h"
 #include "ITarvex.h"
@@ -13,6 +12,7 @@
 #include "IniRunHost.h"
 #include "IniRunLog.h"
 #include "NativeName.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+using DV::Platform::NativeName;
 
 namespace {
 
@@ -36,19 +36,6 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
-}
-
-// Writes a file whose path is given by its bytes.
-void writeNative(const QByteArray &path, const QByteArray &content)
-{
-    QDir().mkpath(DV::Platform::NativeName::decode(path.left(path.lastIndexOf('/'))));
-    std::ofstream(path.constData(), std::ios::binary) << content.toStdString();
-}
-
-QByteArray readNative(const QByteArray &path)
-{
-    std::ifstream in(path.constData(), std::ios::binary);
-    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 class FakeHost;
@@ -158,14 +145,7 @@ protected:
 
     QStringList logLines() const { return QString::fromUtf8(readFile(path("run.log"))).split("\r\n"); }
 
-    // Names that are not UTF-8 are beyond QTemporaryDir.
-    void TearDown() override
-    {
-        try {
-            DV::Platform::FileSystem::deleteFolder(m_dir.path());
-        } catch (const DV::Error &) {
-        }
-    }
+    void TearDown() override { DV::Test::removeTree(m_dir.path()); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<FakeHost> host;
@@ -246,8 +226,8 @@ TEST_F(RunnerTest, LogFileLayout)
 
 TEST_F(RunnerTest, LogLinesShowBytesThatAreNotUtf8Escaped)
 {
-    QStringList runLog{path("run.log"), "Permission denied\r\n" + DV::Platform::NativeName::decode("/t/caf\xE9.txt")};
-    IniRunLog::WriteIniLog(*host, runLog, DV::Platform::NativeName::decode("/t/job\xFF.ini"), false);
+    QStringList runLog{path("run.log"), "Permission denied\r\n" + NativeName::decode("/t/caf\xE9.txt")};
+    IniRunLog::WriteIniLog(*host, runLog, NativeName::decode("/t/job\xFF.ini"), false);
     EXPECT_EQ(logLines().mid(4, 4),
               (QStringList{"INI File=/t/job\\xFF.ini", "", "Permission denied", "/t/caf\\xE9.txt"}));
 }
@@ -255,9 +235,9 @@ TEST_F(RunnerTest, LogLinesShowBytesThatAreNotUtf8Escaped)
 TEST_F(RunnerTest, NamesNoTextLineCanHoldAreLeftOutOfTheProductsWithWarningsInTheRunLog)
 {
     const QByteArray source = QFile::encodeName(path("odd"));
-    writeNative(source + "/good.txt", "g");
-    writeNative(source + "/caf\xE9.txt", "one");
-    writeNative(source + "/tab\there.txt", "t");
+    DV::Test::writeFile(NativeName::decode(source + "/good.txt"), "g");
+    DV::Test::writeFile(NativeName::decode(source + "/caf\xE9.txt"), "one");
+    DV::Test::writeFile(NativeName::decode(source + "/tab\there.txt"), "t");
     const QString ini = writeIni(
         QStringLiteral("[Action1]\r\nActionType = Snap\r\nSourcePath = %1\r\nOutputFileName = %2\r\n\r\n"
                        "[Action2]\r\nActionType = List\r\nSourcePath = %1\r\nOutputFileName = %3\r\nFullPath = 0\r\n\r\n"
@@ -269,8 +249,8 @@ TEST_F(RunnerTest, NamesNoTextLineCanHoldAreLeftOutOfTheProductsWithWarningsInTh
     runner.ProcessINIInfo(ini, true);
     EXPECT_EQ(host->exitCode, 0);
     EXPECT_EQ(readFile(path("list.txt")), "good.txt\r\n");
-    EXPECT_EQ(readNative(QFile::encodeName(path("dest")) + "/caf\xE9.txt"), "one");
-    EXPECT_EQ(readNative(QFile::encodeName(path("dest")) + "/tab\there.txt"), "t");
+    EXPECT_EQ(DV::Test::readFile(NativeName::decode(QFile::encodeName(path("dest")) + "/caf\xE9.txt")), "one");
+    EXPECT_EQ(DV::Test::readFile(NativeName::decode(QFile::encodeName(path("dest")) + "/tab\there.txt")), "t");
 
     const QString notUtf8 = QStringLiteral("the name is not UTF-8: ");
     const QString tab = QStringLiteral("the name holds a TAB or line break: ");
@@ -396,8 +376,8 @@ TEST_F(RunnerTest, HandoffKeyHasTheFixedLayoutAndReplacesAnEarlierOne)
 
     // A log path that is not UTF-8 is shown escaped and left unattached.
     const QByteArray oddLog = QFile::encodeName(path("run")) + "\xE9.log";
-    writeNative(oddLog, "log");
-    const IniEmailHandoff::Message odd = IniEmailHandoff::BuildMessage(*document, DV::Platform::NativeName::decode(oddLog));
+    DV::Test::writeFile(NativeName::decode(oddLog), "log");
+    const IniEmailHandoff::Message odd = IniEmailHandoff::BuildMessage(*document, NativeName::decode(oddLog));
     EXPECT_EQ(odd.lines.last(), "    " + path("run") + "\\xE9.log");
     EXPECT_EQ(odd.attachments, QStringList{snap});
 }
