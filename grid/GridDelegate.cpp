@@ -27,7 +27,6 @@ QString textOf(const QModelIndex &index)
     return index.data(Qt::DisplayRole).toString();
 }
 
-
 // The next shown column to the right, -1 past the last.
 int nextShownColumn(const QTableView &view, int column)
 {

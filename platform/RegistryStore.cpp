@@ -77,7 +77,6 @@ QString unquoted(const QString &text, qsizetype &pos)
     return out;
 }
 
-
 // Makes the folder and the missing ones above it, readable by the user alone.
 bool makePrivateFolders(const QString &folder)
 {

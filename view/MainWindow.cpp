@@ -41,8 +41,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-
-#include <optional>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>

@@ -310,8 +310,6 @@ void ZipArchive::PutInPlace()
     m_stagingName.clear();
 }
 
-
-
 QString ZipArchive::failedFile() const
 {
     for (const QString &file : m_added) {

@@ -12,7 +12,6 @@
 #include "IniRunLog.h"
 #include "NativeName.h"
 
-
 #include <cmath>
 #include <optional>
 #include <utility>

@@ -1,6 +1,5 @@
 #include "FullDisk.h"
 #include "NativeName.h"
-#include "FullDisk.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "ZipArchive.h"
