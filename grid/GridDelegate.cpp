@@ -52,8 +52,7 @@ QRect GridDelegate::spillRect(const QTableView &view, const QModelIndex &owner, 
     if (rect.isEmpty() || needed <= rect.width())
         return {};
     const QRect cell = rect;
-    for (int c = nextShownColumn(view, owner.column()); c >= 0 && rect.width() < needed;
-         c = nextShownColumn(view, c)) {
+    for (int c = right; c >= 0 && rect.width() < needed; c = nextShownColumn(view, c)) {
         const QModelIndex next = owner.siblingAtColumn(c);
         if (!isTextCell(next) || !textOf(next).isEmpty())
             break;
