@@ -3,8 +3,6 @@
 #include "FileSystem.h"
 #include "MessageBoxes.h"
 
-#include <QFileInfo>
-
 using DV::Platform::FileSystem;
 
 QString FolderCheckedFileDialog::chooseFile()
@@ -13,13 +11,13 @@ QString FolderCheckedFileDialog::chooseFile()
         if (exec() != QDialog::Accepted || selectedFiles().isEmpty())
             return {};
         const QString chosen = selectedFiles().constFirst();
-        const QString folder = QFileInfo(chosen).path();
+        const QString folder = FileSystem::parentFolder(chosen);
         if (FileSystem::folderExists(folder))
             return chosen;
         MessageBoxes::exclamation(windowTitle(),
                                   QStringLiteral("The folder does not exist:\n") + folder
                                       + QStringLiteral("\n\nPlease choose an existing folder."),
                                   this);
-        selectFile(QFileInfo(chosen).fileName());
+        selectFile(FileSystem::fileName(chosen));
     }
 }
