@@ -119,7 +119,8 @@ struct ScratchArea {
         removeAbandonedScratch(base, folder);
         makePrivateFolder(folder);
         lock = std::make_unique<FileLock>(folder + LockName, false);
-        // Held: by a copy of this layer in this process; else the folder is a dead process's.
+        // Taken here: no copy of this layer in this process has the folder, so what it holds
+        // is a dead process's of the same pid. Not taken: another copy shares it.
         if (lock->held())
             emptyScratch(folder);
         path = folder;
