@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineStore.h"
+#include "MappedFile.h"
 #include "ProgressThrottle.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 namespace DV::Diff {
 
 // Reads both files of a comparison side by side, in blocks, and tells text from binary.
+// A file that can be mapped into memory is looked at in place instead of read.
 //
 // A file is binary when it holds a NUL character. Text is UTF-8, or Windows-1252 when it
 // is not valid UTF-8; a UTF-8 or UTF-16 byte-order mark is honoured and dropped. A binary
@@ -35,6 +37,7 @@ public:
 private:
     struct Side {
         QFile file;
+        std::shared_ptr<DV::Platform::MappedFile> mapping;   // holds data's bytes when mapped
         QByteArray data;
         qint64 size = 0;
         qint64 done = 0;
@@ -46,6 +49,7 @@ private:
 
     void open(int side);
     bool readBlock(int side);   // true when the block holds a NUL character
+    void checkMapping(int side) const;
     // Reads the rest of the file until stop is set; true (and stop set) on a NUL character.
     bool readAll(int side, std::atomic<bool> &stop);
     Outcome compareBinary(ProgressThrottle &progress);

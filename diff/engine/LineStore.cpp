@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <future>
@@ -160,8 +161,8 @@ bool isBlankText(QStringView text)
     return true;
 }
 
-LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding)
-    : m_data(std::move(data)), m_encoding(encoding)
+LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding, std::shared_ptr<const void> keeper)
+    : m_keeper(std::move(keeper)), m_data(std::move(data)), m_encoding(encoding)
 {
     if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
         findLineStartsUtf16(bodyStart, encoding == TextEncoding::Utf16BE);
@@ -169,13 +170,13 @@ LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding
         findLineStarts(bodyStart);
 }
 
-// Writes the offset after every LF in [from, size) to out, two slots of slack past the
-// last one needed; returns the end of what was written.
+// Writes the offset after every LF in [from, size) to out, up to seven slots of slack past
+// the last one needed, but stops once past limit; returns the end of what was written.
 template<typename Offset>
-Offset *writeLineFeedEnds(const char *data, qsizetype from, qsizetype size, Offset *out)
+Offset *writeLineFeedEnds(const char *data, qsizetype from, qsizetype size, Offset *out, const Offset *limit)
 {
     qsizetype i = from;
-    for (; i + 8 <= size; i += 8) {
+    for (; i + 8 <= size && out <= limit; i += 8) {
         // Most words end no line or one: two slots are written whatever the count, so that
         // the loop does not branch on it.
         uint64_t bits = lineFeedBits(data + i);
@@ -189,7 +190,7 @@ Offset *writeLineFeedEnds(const char *data, qsizetype from, qsizetype size, Offs
         }
         out += marks;
     }
-    for (; i < size; ++i) {
+    for (; i < size && out <= limit; ++i) {
         if (data[i] == '\n')
             *out++ = Offset(i + 1);
     }
@@ -224,14 +225,18 @@ void forEachPart(size_t parts, const Run &run)
         other.get();
 }
 
-// The offsets after the first count LFs in [from, size), which holds that many.
+// The offsets after the first count LFs in [from, size); false when it holds fewer.
 template<typename Offset>
-void writeFirstLineFeedEnds(const char *data, qsizetype from, qsizetype size, size_t count, Offset *out)
+bool writeFirstLineFeedEnds(const char *data, qsizetype from, qsizetype size, size_t count, Offset *out)
 {
     for (size_t n = 0; n < count; ++n) {
-        from = static_cast<const char *>(std::memchr(data + from, '\n', size_t(size - from))) - data + 1;
+        const void *end = std::memchr(data + from, '\n', size_t(size - from));
+        if (!end)
+            return false;
+        from = static_cast<const char *>(end) - data + 1;
         out[n] = Offset(from);
     }
+    return true;
 }
 
 } // namespace
@@ -239,41 +244,60 @@ void writeFirstLineFeedEnds(const char *data, qsizetype from, qsizetype size, si
 void LineStore::findLineStarts(qsizetype bodyStart)
 {
     const char *data = m_data.constData();
+    const bool lineFeedsOnly = !std::memchr(data + bodyStart, '\r', size_t(m_data.size() - bodyStart));
+    if (!lineFeedsOnly || !findLineFeedsInParts(bodyStart))
+        findLineEnds(bodyStart);
+}
+
+// Counts the LFs of each part, then writes their offsets, the parts side by side. False
+// when the second look found other LFs than the first (the file changed meanwhile).
+bool LineStore::findLineFeedsInParts(qsizetype bodyStart)
+{
+    const char *data = m_data.constData();
     const qsizetype size = m_data.size();
-    const bool lineFeedsOnly = !std::memchr(data + bodyStart, '\r', size_t(size - bodyStart));
-    const std::vector<qsizetype> bounds = lineFeedsOnly ? partBounds(bodyStart, size) : std::vector<qsizetype>();
-    const size_t parts = lineFeedsOnly ? bounds.size() - 1 : 0;
+    const std::vector<qsizetype> bounds = partBounds(bodyStart, size);
+    const size_t parts = bounds.size() - 1;
     std::vector<size_t> before(parts + 1, 0);   // LFs in the parts before each
-    size_t ends = 0;
-    if (lineFeedsOnly) {
-        forEachPart(parts, [&](size_t k) { before[k + 1] = countLineFeeds(data, bounds[k], bounds[k + 1]); });
-        for (size_t k = 0; k < parts; ++k)
-            before[k + 1] += before[k];
-        ends = before[parts];
-    } else {
-        forEachLineEnd(data, bodyStart, size, [&](qsizetype) { ++ends; });
-    }
+    forEachPart(parts, [&](size_t k) { before[k + 1] = countLineFeeds(data, bounds[k], bounds[k + 1]); });
+    for (size_t k = 0; k < parts; ++k)
+        before[k + 1] += before[k];
+    const size_t ends = before[parts];
     size_t count = 0;
-    m_starts = LineOffsets::filled(ends + 4, size, [&](auto *out) {
+    std::atomic<bool> same = true;
+    m_starts = LineOffsets::filled(ends + 10, size, [&](auto *out) {
         using Offset = std::remove_pointer_t<decltype(out)>;
         Offset *const first = out;
         *out++ = Offset(bodyStart);
-        if (lineFeedsOnly) {
-            forEachPart(parts, [&](size_t k) { writeLineFeedEnds(data, bounds[k], bounds[k + 1], out + before[k]); });
-            // A part's slack slots fall on the first ones of the parts after it.
-            for (size_t k = 1; k < parts; ++k)
-                writeFirstLineFeedEnds(data, bounds[k], size, std::min<size_t>(2, before[k + 1] - before[k]),
-                                       out + before[k]);
-            out += ends;
-        } else {
-            forEachLineEnd(data, bodyStart, size, [&](qsizetype next) { *out++ = Offset(next); });
+        forEachPart(parts, [&](size_t k) {
+            if (writeLineFeedEnds(data, bounds[k], bounds[k + 1], out + before[k], out + before[k + 1])
+                != out + before[k + 1])
+                same = false;
+        });
+        // A part's slack slots fall on the first ones of the parts after it.
+        for (size_t k = 1; k < parts; ++k) {
+            if (!writeFirstLineFeedEnds(data, bounds[k], size, std::min<size_t>(2, before[k + 1] - before[k]),
+                                        out + before[k]))
+                same = false;
         }
+        out += ends;
         // A last line without a line end.
         if (out[-1] < Offset(size))
             *out++ = Offset(size);
         count = size_t(out - first);
     });
     m_starts.resize(count);
+    return same;
+}
+
+// The line ends one by one, for CR line ends or a file that changed while being split.
+void LineStore::findLineEnds(qsizetype bodyStart)
+{
+    const qsizetype size = m_data.size();
+    m_starts = LineOffsets(size_t(size - bodyStart) / 32 + 2, size);
+    m_starts.push_back(bodyStart);
+    forEachLineEnd(m_data.constData(), bodyStart, size, [&](qsizetype next) { m_starts.push_back(next); });
+    if (m_starts.back() < size)
+        m_starts.push_back(size);
 }
 
 void LineStore::findLineStartsUtf16(qsizetype bodyStart, bool bigEndian)
