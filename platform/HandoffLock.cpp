@@ -5,7 +5,6 @@
 #include "RegistryStore.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -39,8 +38,8 @@ QString HandoffLock::lockFilePath()
 
 HandoffLock::HandoffLock(int timeoutMs)
 {
+    RegistryStore::forHive(HiveCurrentUser).store->makeFolder();
     const QString path = lockFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     // Not close-on-exec: the helper inherits the descriptor and with it the lock.
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT, 0600);
     if (m_fd < 0)

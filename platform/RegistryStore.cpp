@@ -314,13 +314,18 @@ bool RegistryStore::keyExists(const QString &keyPath)
     return findKey(keyPath) != nullptr;
 }
 
+void RegistryStore::makeFolder() const
+{
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!makePrivateFolders(folder))
+        fail(QStringLiteral("Cannot create registry folder"), folder);
+}
+
 std::unique_ptr<RegistryStore::Lock> RegistryStore::beginChanges()
 {
     if (m_readOnly)
         fail(QStringLiteral("Registry file is read-only"), m_filePath);
-    const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!makePrivateFolders(folder))
-        fail(QStringLiteral("Cannot create registry folder"), folder);
+    makeFolder();
     auto lock = std::make_unique<Lock>(m_filePath + QStringLiteral(".lock"));
     if (!lock->ok())
         fail(QStringLiteral("Cannot lock registry file"), m_filePath);

@@ -48,6 +48,9 @@ public:
     void batch(const std::function<void()> &changes);
 
     const QString &filePath() const { return m_filePath; }
+    // Makes the file's folder, and those missing above it, readable by the user alone;
+    // throws DV::Error when that fails.
+    void makeFolder() const;
 
 private:
     // A line kept as it stands, before the value at position in its key's values (at the

@@ -1,6 +1,7 @@
 #include "DVError.h"
 #include "HandoffLock.h"
 #include "IsolatedFolders.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,15 @@ TEST(HandoffLockTest, SecondHolderWaitsUntilTheFirstLetsGo)
     EXPECT_THROW(HandoffLock(50), DV::Error);
     first.reset();
     EXPECT_NO_THROW(HandoffLock(50));
+}
+
+// The lock can come before the first write of the registry store, into the folder that
+// holds the store: it makes that folder as private as the store does.
+TEST(HandoffLockTest, MakesTheStoreFolderPrivate)
+{
+    const DV::Test::IsolatedFolders folders;
+    { const HandoffLock lock(50); }
+    EXPECT_EQ(DV::Test::modeOf(folders.configHome() + "/dorvanel"), mode_t(0700));
 }
 
 TEST(HandoffLockTest, HelperLetsGoOfTheInheritedLockOnly)
