@@ -11,6 +11,10 @@
 #include <thread>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DV::Diff {
 
 namespace {
@@ -91,10 +95,26 @@ void forEachLineEnd(const char *data, qsizetype from, qsizetype size, OnLineEnd 
     }
 }
 
+#if defined(__SSE2__)
+// A bit for each LF of the 32 bytes at at, the first byte's lowest.
+uint32_t lineFeedMask(const char *at)
+{
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 16));
+    return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lineFeeds)))
+         | uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lineFeeds))) << 16;
+}
+#endif
+
 size_t countLineFeeds(const char *data, qsizetype from, qsizetype size)
 {
     size_t count = 0;
     qsizetype i = from;
+#if defined(__SSE2__)
+    for (; i + 32 <= size; i += 32)
+        count += size_t(std::popcount(lineFeedMask(data + i)));
+#endif
     // Each marked byte has only its top bit set: adding up the bytes counts them.
     for (; i + 8 <= size; i += 8)
         count += size_t(((lineFeedBits(data + i) >> 7) * 0x0101010101010101ull) >> 56);
@@ -170,12 +190,29 @@ LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding
         findLineStarts(bodyStart);
 }
 
-// Writes the offset after every LF in [from, size) to out, up to seven slots of slack past
+// Writes the offset after every LF in [from, size) to out, up to LineFeedSlack slots past
 // the last one needed, but stops once past limit; returns the end of what was written.
+constexpr size_t LineFeedSlack = 32;
+
 template<typename Offset>
 Offset *writeLineFeedEnds(const char *data, qsizetype from, qsizetype size, Offset *out, const Offset *limit)
 {
     qsizetype i = from;
+#if defined(__SSE2__)
+    for (; i + 32 <= size && out <= limit; i += 32) {
+        // As below, two slots whatever the count.
+        uint32_t bits = lineFeedMask(data + i);
+        const int marks = std::popcount(bits);
+        out[0] = Offset(i + std::countr_zero(bits) + 1);
+        bits &= bits - 1;
+        out[1] = Offset(i + std::countr_zero(bits) + 1);
+        for (int m = 2; m < marks; ++m) {
+            bits &= bits - 1;
+            out[m] = Offset(i + std::countr_zero(bits) + 1);
+        }
+        out += marks;
+    }
+#endif
     for (; i + 8 <= size && out <= limit; i += 8) {
         // Most words end no line or one: two slots are written whatever the count, so that
         // the loop does not branch on it.
@@ -264,7 +301,7 @@ bool LineStore::findLineFeedsInParts(qsizetype bodyStart)
     const size_t ends = before[parts];
     size_t count = 0;
     std::atomic<bool> same = true;
-    m_starts = LineOffsets::filled(ends + 10, size, [&](auto *out) {
+    m_starts = LineOffsets::filled(ends + LineFeedSlack + 2, size, [&](auto *out) {
         using Offset = std::remove_pointer_t<decltype(out)>;
         Offset *const first = out;
         *out++ = Offset(bodyStart);
