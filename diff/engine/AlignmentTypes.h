@@ -25,6 +25,14 @@ struct ResultRow {
     friend bool operator==(const ResultRow &, const ResultRow &) = default;
 };
 
+// Rows in three stretches: the first top rows pair line i with line i, the last bottom rows
+// pair the last lines of both files with each other, and the middle rows lie between.
+struct FramedRows {
+    int64_t top = 0;
+    std::vector<ResultRow> middle;
+    int64_t bottom = 0;
+};
+
 // How many lines two files share byte for byte at their top and, below that, at their bottom.
 struct CommonEnds {
     int64_t top = 0;

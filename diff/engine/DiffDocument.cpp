@@ -57,7 +57,7 @@ bool DiffDocument::classifyRows(int64_t first, int64_t end, const CommonEnds &en
     for (int64_t i = first; i < end; ++i) {
         const ResultRow r = row(i);
         const RowKind kind = pairsCommonLines(r, ends) ? RowKind::Equal : classifyRow(r);
-        m_kinds[size_t(i)] = kind;
+        m_kinds[size_t(i - m_top)] = kind;
         m_hasDifferences = m_hasDifferences || kind != RowKind::Equal;
         // A row takes nanoseconds; asking the clock for each would cost more.
         if ((i & 1023) == 0
@@ -70,12 +70,20 @@ bool DiffDocument::classifyRows(int64_t first, int64_t end, const CommonEnds &en
 std::optional<DiffDocument> DiffDocument::build(LineStore left, LineStore right, std::vector<ResultRow> rows,
                                                 const CommonEnds &ends, ProgressThrottle &progress)
 {
+    return build(std::move(left), std::move(right), FramedRows{0, std::move(rows), 0}, ends, progress);
+}
+
+std::optional<DiffDocument> DiffDocument::build(LineStore left, LineStore right, FramedRows rows,
+                                                const CommonEnds &ends, ProgressThrottle &progress)
+{
     DiffDocument doc;
     doc.m_stores[0] = std::move(left);
     doc.m_stores[1] = std::move(right);
-    doc.m_rows = std::move(rows);
+    doc.m_top = rows.top;
+    doc.m_bottom = rows.bottom;
+    doc.m_rows = std::move(rows.middle);
     doc.m_kinds.resize(doc.m_rows.size());
-    if (!doc.classifyRows(0, doc.rowCount(), ends, progress))
+    if (!doc.classifyRows(doc.m_top, doc.m_top + int64_t(doc.m_rows.size()), ends, progress))
         return std::nullopt;
     return doc;
 }
@@ -84,12 +92,13 @@ std::optional<DiffDocument> DiffDocument::buildLineByLine(LineStore left, LineSt
                                                           ProgressThrottle &progress)
 {
     DiffDocument doc;
-    doc.m_kinds.assign(size_t(left.lineCount()), RowKind::Equal);
+    doc.m_top = ends.top;
+    doc.m_bottom = ends.bottom;
+    doc.m_kinds.resize(size_t(left.lineCount() - ends.top - ends.bottom));
     doc.m_stores[0] = std::move(left);
     doc.m_stores[1] = std::move(right);
     doc.m_lineByLine = true;
-    // Rows over the shared top and bottom stay equal.
-    if (!doc.classifyRows(ends.top, doc.rowCount() - ends.bottom, ends, progress))
+    if (!doc.classifyRows(doc.m_top, doc.m_top + int64_t(doc.m_kinds.size()), ends, progress))
         return std::nullopt;
     return doc;
 }

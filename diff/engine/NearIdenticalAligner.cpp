@@ -107,8 +107,8 @@ NearIdenticalAligner::NearIdenticalAligner(const LineStore &left, const LineStor
 {
 }
 
-std::optional<std::vector<ResultRow>> NearIdenticalAligner::align(const LineStore &left, const LineStore &right,
-                                                                  const CommonEnds &ends, ProgressThrottle &progress)
+std::optional<FramedRows> NearIdenticalAligner::align(const LineStore &left, const LineStore &right,
+                                                      const CommonEnds &ends, ProgressThrottle &progress)
 {
     const TextEncoding encoding = left.encoding();
     if (encoding != right.encoding() || (encoding != TextEncoding::Utf8 && encoding != TextEncoding::SingleByte))
@@ -292,7 +292,7 @@ ClassifiedLines NearIdenticalAligner::windowLines(int64_t above, int64_t below, 
     return lines;
 }
 
-std::optional<std::vector<ResultRow>> NearIdenticalAligner::run(ProgressThrottle &progress)
+std::optional<FramedRows> NearIdenticalAligner::run(ProgressThrottle &progress)
 {
     if (!indexNearTexts() || !countOverLeftFile(progress))
         return std::nullopt;
@@ -305,16 +305,13 @@ std::optional<std::vector<ResultRow>> NearIdenticalAligner::run(ProgressThrottle
     if (!window)
         return std::nullopt;
 
-    std::vector<ResultRow> rows;
-    rows.reserve(size_t(*above) + window->size() - size_t(lead) + size_t(m_count[0] - *below + 1));
-    for (int64_t line = 1; line <= *above; ++line)
-        rows.push_back({line, line});
+    // Above and below the window, line i pairs with line i, and with line i + m_shift.
+    FramedRows rows{*above, {}, m_count[0] - *below + 1};
+    rows.middle.reserve(window->size() - size_t(lead));
     const auto shifted = [&](int64_t line) { return line == Filler ? Filler : line - lead + *above; };
     // The leading lines pair with themselves in the first rows.
     for (size_t r = size_t(lead); r < window->size(); ++r)
-        rows.push_back({shifted((*window)[r].left), shifted((*window)[r].right)});
-    for (int64_t line = *below; line <= m_count[0]; ++line)
-        rows.push_back({line, line + m_shift});
+        rows.middle.push_back({shifted((*window)[r].left), shifted((*window)[r].right)});
     return rows;
 }
 

@@ -25,8 +25,8 @@ class NearIdenticalAligner {
 public:
     // nullopt when the pair does not qualify, or when the progress sink asked to stop
     // (progress.isCanceled() tells which).
-    static std::optional<std::vector<ResultRow>> align(const LineStore &left, const LineStore &right,
-                                                       const CommonEnds &ends, ProgressThrottle &progress);
+    static std::optional<FramedRows> align(const LineStore &left, const LineStore &right, const CommonEnds &ends,
+                                           ProgressThrottle &progress);
 
 private:
     // A text met near the middle, with how often it occurs.
@@ -39,7 +39,7 @@ private:
 
     NearIdenticalAligner(const LineStore &left, const LineStore &right, const CommonEnds &ends);
 
-    std::optional<std::vector<ResultRow>> run(ProgressThrottle &progress);
+    std::optional<FramedRows> run(ProgressThrottle &progress);
     bool indexNearTexts();
     int64_t find(int side, int64_t line, uint64_t hash, QString (&scratch)[2]) const;
     int64_t intern(int side, int64_t line);

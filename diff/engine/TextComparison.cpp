@@ -17,7 +17,7 @@ std::optional<DiffDocument> TextComparison::compareStores(LineStore left, LineSt
         return std::nullopt;
     if (*lineByLine)
         return DiffDocument::buildLineByLine(std::move(left), std::move(right), ends, progress);
-    if (std::optional<std::vector<ResultRow>> rows = NearIdenticalAligner::align(left, right, ends, progress))
+    if (std::optional<FramedRows> rows = NearIdenticalAligner::align(left, right, ends, progress))
         return DiffDocument::build(std::move(left), std::move(right), std::move(*rows), ends, progress);
     if (progress.isCanceled())
         return std::nullopt;

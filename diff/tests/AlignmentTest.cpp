@@ -32,6 +32,18 @@ std::vector<ResultRow> rowsOf(const DiffDocument &document)
     return rows;
 }
 
+// Every row of a framed list.
+std::vector<ResultRow> allRows(const FramedRows &rows, int64_t leftCount, int64_t rightCount)
+{
+    std::vector<ResultRow> all;
+    for (int64_t line = 1; line <= rows.top; ++line)
+        all.push_back({line, line});
+    all.insert(all.end(), rows.middle.begin(), rows.middle.end());
+    for (int64_t k = rows.bottom; k > 0; --k)
+        all.push_back({leftCount + 1 - k, rightCount + 1 - k});
+    return all;
+}
+
 // The road the program takes, which may pair the files line by line without aligning.
 std::vector<ResultRow> compareLines(const QStringList &left, const QStringList &right)
 {
@@ -241,9 +253,9 @@ TEST(AlignRandom, NearIdenticalPairsMatchTheDirectReading)
         const std::vector<ResultRow> expected = referenceAlign(left, right);
         const LineStore l = storeOf(left), r = storeOf(right);
         ProgressThrottle progress;
-        const std::optional<std::vector<ResultRow>> rows = NearIdenticalAligner::align(l, r, commonEnds(l, r), progress);
+        const std::optional<FramedRows> rows = NearIdenticalAligner::align(l, r, commonEnds(l, r), progress);
         if (rows) {
-            ASSERT_EQ(*rows, expected);
+            ASSERT_EQ(allRows(*rows, l.lineCount(), r.lineCount()), expected);
         } else {
             ++skipped;
         }
@@ -270,9 +282,9 @@ TEST(AlignRandom, NearIdenticalLongPairMatchesTheFullAlignment)
         SCOPED_TRACE(at);
         const LineStore l = storeOf(left), r = storeOf(right);
         ProgressThrottle progress;
-        const std::optional<std::vector<ResultRow>> rows = NearIdenticalAligner::align(l, r, commonEnds(l, r), progress);
+        const std::optional<FramedRows> rows = NearIdenticalAligner::align(l, r, commonEnds(l, r), progress);
         ASSERT_TRUE(rows.has_value());
-        ASSERT_EQ(*rows, alignLines(left, right));
+        ASSERT_EQ(allRows(*rows, l.lineCount(), r.lineCount()), alignLines(left, right));
     }
 }
 
