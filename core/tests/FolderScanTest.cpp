@@ -1,6 +1,7 @@
 #include "DVError.h"
 #include "NativeName.h"
 #include "PeTestImage.h"
+#include "TestFiles.h"
 #include "TestTree.h"
 
 #include <sys/socket.h>
@@ -228,9 +229,7 @@ TEST_F(FolderScanTest, NamesDifferingInCaseShareOneKeyAndTheLaterWins)
 TEST_F(FolderScanTest, NamesThatAreNotUtf8StayApartWithTheirOwnBytes)
 {
     using DV::Platform::NativeName;
-    const std::vector<std::pair<QByteArray, QByteArray>> files{
-        {"caf\xE9.txt", "one"}, {"caf\xE8.txt", "two"}, {"\xFF\xFE.txt", "bytes"},
-        {"\xEF\xBF\xBD\xEF\xBF\xBD.txt", "replacement characters"}, {"dir\xFF" "bad/in.txt", "inside"}};
+    const auto &files = DV::Test::byteNamedFiles();
     for (const auto &[name, content] : files)
         file(NativeName::decode(name), content);
     auto side = newSide();

@@ -64,6 +64,14 @@ void removeTree(const QString &path)
     }
 }
 
+const std::vector<std::pair<QByteArray, QByteArray>> &byteNamedFiles()
+{
+    static const std::vector<std::pair<QByteArray, QByteArray>> files{
+        {"caf\xE9.txt", "one"}, {"caf\xE8.txt", "two"}, {"\xFF\xFE.txt", "bytes"},
+        {"\xEF\xBF\xBD\xEF\xBF\xBD.txt", "replacement characters"}, {"dir\xFF" "bad/in.txt", "inside"}};
+    return files;
+}
+
 QByteArray readFile(const QString &path)
 {
     const int fd = ::open(NativeName::encode(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 #include <sys/types.h>
 
 namespace DV::Test {
@@ -19,6 +21,11 @@ void setMode(const QString &path, mode_t mode);
 // Removes the folder and everything in it by their bytes, also names that are not UTF-8,
 // which QTemporaryDir cannot remove; a missing folder or a failure is passed over.
 void removeTree(const QString &path);
+
+// Names by their bytes, each with a content of its own: two that are not UTF-8 and differ in
+// one byte, bytes that are no UTF-8 at all, the replacement characters such bytes would
+// become, and a file in a folder whose name is not UTF-8.
+const std::vector<std::pair<QByteArray, QByteArray>> &byteNamedFiles();
 
 // The file's content; empty when it cannot be read.
 QByteArray readFile(const QString &path);

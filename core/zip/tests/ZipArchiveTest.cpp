@@ -360,9 +360,7 @@ TEST_F(ZipArchiveTest, ExtractAllRecreatesFolders)
 TEST_F(ZipArchiveTest, EntryNamesAreTheFilesOwnBytes)
 {
     using DV::Platform::NativeName;
-    const std::vector<std::pair<QByteArray, QByteArray>> files{
-        {"caf\xE9.txt", "one"}, {"caf\xE8.txt", "two"}, {"\xFF\xFE.txt", "bytes"},
-        {"\xEF\xBF\xBD\xEF\xBF\xBD.txt", "replacement characters"}, {"dir\xFF" "bad/in.txt", "inside"}};
+    const auto &files = DV::Test::byteNamedFiles();
     QStringList added;
     for (const auto &[name, content] : files) {
         added << QStringLiteral("src/") + NativeName::decode(name);
