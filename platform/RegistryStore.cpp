@@ -1,6 +1,7 @@
 #include "RegistryStore.h"
 
 #include "DVError.h"
+#include "FileLock.h"
 #include "ITarvex.h"
 #include "NativeName.h"
 #include "SaveFile.h"
@@ -10,8 +11,6 @@
 #include <QHash>
 #include <QStandardPaths>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,25 +93,6 @@ bool makePrivateFolders(const QString &folder)
 }
 
 } // namespace
-
-class RegistryStore::Lock {
-public:
-    explicit Lock(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~Lock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool ok() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 QString RegistryStore::Location::qualified(const QString &keyPath) const
 {
@@ -321,13 +301,13 @@ void RegistryStore::makeFolder() const
         fail(QStringLiteral("Cannot create registry folder"), folder);
 }
 
-std::unique_ptr<RegistryStore::Lock> RegistryStore::beginChanges()
+std::unique_ptr<FileLock> RegistryStore::beginChanges()
 {
     if (m_readOnly)
         fail(QStringLiteral("Registry file is read-only"), m_filePath);
     makeFolder();
-    auto lock = std::make_unique<Lock>(m_filePath + QStringLiteral(".lock"));
-    if (!lock->ok())
+    auto lock = std::make_unique<FileLock>(m_filePath + QStringLiteral(".lock"), true);
+    if (!lock->held())
         fail(QStringLiteral("Cannot lock registry file"), m_filePath);
     m_stamp = {};
     refresh();

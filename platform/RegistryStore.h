@@ -12,6 +12,8 @@
 
 namespace DV::Platform {
 
+class FileLock;
+
 // One registry hive kept as a REGEDIT4 text file. Key and value names match without regard
 // to letter case and keep their spelling; values keep insertion order. Lines it does not
 // read (other value types, comments) are written back where they stood. Every write is made
@@ -66,11 +68,9 @@ private:
         QList<KeptLine> kept;
     };
 
-    class Lock;
-
     template <typename Change>
     void modify(Change change);
-    std::unique_ptr<Lock> beginChanges();
+    std::unique_ptr<FileLock> beginChanges();
     void save();
     static void takeKeptValue(Key &key, const QString &valueName, const QString &value);
     void refresh();

@@ -1,6 +1,7 @@
 #include "TempFolders.h"
 
 #include "DVError.h"
+#include "FileLock.h"
 #include "NativeName.h"
 
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <memory>
 #include <mutex>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,30 +49,6 @@ void removeTree(const QString &path)
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(NativeName::encode(path).toStdString()), ignored);
 }
-
-// Holds a lock on a file while it lives; invalid when the lock is held elsewhere.
-class FileLock {
-public:
-    FileLock(const QString &path, bool wait)
-        : m_fd(::open(NativeName::encode(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
-    {
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileLock(const FileLock &) = delete;
-    FileLock &operator=(const FileLock &) = delete;
-    bool held() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 const QString ScratchPrefix = QStringLiteral("run-");
 const QString LockName = QStringLiteral("/lock");
