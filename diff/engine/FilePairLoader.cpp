@@ -9,6 +9,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DV::Diff {
 
 namespace {
@@ -61,7 +65,18 @@ bool FilePairLoader::isValidUtf8(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
-        // Plain ASCII runs are passed over 32 bytes, then 8, at a time.
+        // Plain ASCII runs are passed over 64 bytes, then 32, then 8, at a time.
+#if defined(__SSE2__)
+        if (end - p >= 64) {
+            const auto *v = reinterpret_cast<const __m128i *>(p);
+            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                             _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+            if (_mm_movemask_epi8(any) == 0) {
+                p += 64;
+                continue;
+            }
+        }
+#endif
         if (end - p >= 32) {
             uint64_t words[4];
             std::memcpy(words, p, sizeof words);

@@ -51,14 +51,19 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
     return text;
 }
 
-// The bytes of word equal to LF, as the top bit of each such byte.
-uint64_t lineFeedBits(const char *at)
+// The bytes of the word at at equal to c, as the top bit of each such byte.
+uint64_t bytesEqualTo(const char *at, char c)
 {
     constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
     uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    word ^= 0x0A0A0A0A0A0A0A0Aull;
+    word ^= 0x0101010101010101ull * static_cast<unsigned char>(c);
     return ~(((word & Low7) + Low7) | word | Low7);
+}
+
+uint64_t lineFeedBits(const char *at)
+{
+    return bytesEqualTo(at, '\n');
 }
 
 // Offset within its word of the first byte that bits marks.
@@ -95,6 +100,14 @@ void forEachLineEnd(const char *data, qsizetype from, qsizetype size, OnLineEnd 
     }
 }
 
+// The bits set in bits; std::popcount is a library call where the processor may lack one.
+int bitCount(uint32_t bits)
+{
+    bits -= (bits >> 1) & 0x55555555u;
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    return int((((bits + (bits >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
 #if defined(__SSE2__)
 // A bit for each LF of the 32 bytes at at, the first byte's lowest.
 uint32_t lineFeedMask(const char *at)
@@ -105,21 +118,49 @@ uint32_t lineFeedMask(const char *at)
     return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lineFeeds)))
          | uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lineFeeds))) << 16;
 }
+
+// The LFs of [i, i + 16 * rounds), each byte lane counting those it meets, and whether a
+// CR is among the bytes.
+size_t countLineFeedLanes(const char *data, qsizetype i, int rounds, bool &carriageReturn)
+{
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    const __m128i carriageReturns = _mm_set1_epi8('\r');
+    __m128i lanes = _mm_setzero_si128();
+    __m128i returns = _mm_setzero_si128();
+    for (int r = 0; r < rounds; ++r, i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lineFeeds));
+        returns = _mm_or_si128(returns, _mm_cmpeq_epi8(bytes, carriageReturns));
+    }
+    carriageReturn = carriageReturn || _mm_movemask_epi8(returns) != 0;
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    return size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+}
 #endif
 
-size_t countLineFeeds(const char *data, qsizetype from, qsizetype size)
+// The LFs in [from, size); carriageReturn is set when a CR is among the bytes.
+size_t countLineFeeds(const char *data, qsizetype from, qsizetype size, bool &carriageReturn)
 {
     size_t count = 0;
     qsizetype i = from;
 #if defined(__SSE2__)
-    for (; i + 32 <= size; i += 32)
-        count += size_t(std::popcount(lineFeedMask(data + i)));
+    // A byte lane counts at most 255 before the lanes are added up.
+    constexpr int Rounds = 255;
+    for (; i + 16 * Rounds <= size; i += 16 * Rounds)
+        count += countLineFeedLanes(data, i, Rounds, carriageReturn);
+    const int rest = int((size - i) / 16);
+    count += countLineFeedLanes(data, i, rest, carriageReturn);
+    i += 16 * rest;
 #endif
     // Each marked byte has only its top bit set: adding up the bytes counts them.
-    for (; i + 8 <= size; i += 8)
+    for (; i + 8 <= size; i += 8) {
         count += size_t(((lineFeedBits(data + i) >> 7) * 0x0101010101010101ull) >> 56);
-    for (; i < size; ++i)
+        carriageReturn = carriageReturn || bytesEqualTo(data + i, '\r') != 0;
+    }
+    for (; i < size; ++i) {
         count += data[i] == '\n';
+        carriageReturn = carriageReturn || data[i] == '\r';
+    }
     return count;
 }
 
@@ -202,7 +243,7 @@ Offset *writeLineFeedEnds(const char *data, qsizetype from, qsizetype size, Offs
     for (; i + 32 <= size && out <= limit; i += 32) {
         // As below, two slots whatever the count.
         uint32_t bits = lineFeedMask(data + i);
-        const int marks = std::popcount(bits);
+        const int marks = bitCount(bits);
         out[0] = Offset(i + std::countr_zero(bits) + 1);
         bits &= bits - 1;
         out[1] = Offset(i + std::countr_zero(bits) + 1);
@@ -280,14 +321,13 @@ bool writeFirstLineFeedEnds(const char *data, qsizetype from, qsizetype size, si
 
 void LineStore::findLineStarts(qsizetype bodyStart)
 {
-    const char *data = m_data.constData();
-    const bool lineFeedsOnly = !std::memchr(data + bodyStart, '\r', size_t(m_data.size() - bodyStart));
-    if (!lineFeedsOnly || !findLineFeedsInParts(bodyStart))
+    if (!findLineFeedsInParts(bodyStart))
         findLineEnds(bodyStart);
 }
 
 // Counts the LFs of each part, then writes their offsets, the parts side by side. False
-// when the second look found other LFs than the first (the file changed meanwhile).
+// when a part holds a CR, or when the second look found other LFs than the first (the
+// file changed meanwhile).
 bool LineStore::findLineFeedsInParts(qsizetype bodyStart)
 {
     const char *data = m_data.constData();
@@ -295,7 +335,14 @@ bool LineStore::findLineFeedsInParts(qsizetype bodyStart)
     const std::vector<qsizetype> bounds = partBounds(bodyStart, size);
     const size_t parts = bounds.size() - 1;
     std::vector<size_t> before(parts + 1, 0);   // LFs in the parts before each
-    forEachPart(parts, [&](size_t k) { before[k + 1] = countLineFeeds(data, bounds[k], bounds[k + 1]); });
+    std::vector<char> carriageReturns(parts, false);
+    forEachPart(parts, [&](size_t k) {
+        bool carriageReturn = false;
+        before[k + 1] = countLineFeeds(data, bounds[k], bounds[k + 1], carriageReturn);
+        carriageReturns[k] = carriageReturn;
+    });
+    if (std::find(carriageReturns.begin(), carriageReturns.end(), true) != carriageReturns.end())
+        return false;
     for (size_t k = 0; k < parts; ++k)
         before[k + 1] += before[k];
     const size_t ends = before[parts];
