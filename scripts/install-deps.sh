@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
     libzip-dev zip unzip
     libgtest-dev googletest
-    shared-mime-info
+    shared-mime-info tzdata
     rsync findutils diffutils git
     xvfb xauth imagemagick poppler-utils
     desktop-file-utils
