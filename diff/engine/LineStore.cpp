@@ -277,7 +277,8 @@ Offset *writeLineFeedEnds(const char *data, qsizetype from, qsizetype size, Offs
 
 namespace {
 
-// A file of LF line ends this large is split into lines in parts on several threads.
+// A file of LF line ends this large is split into lines in parts on several threads, and
+// two files that share this much are compared in parts.
 constexpr qsizetype PartBytes = qsizetype(4) << 20;
 
 // The parts of [from, size): part k is [bounds[k], bounds[k + 1]).
@@ -315,6 +316,45 @@ bool writeFirstLineFeedEnds(const char *data, qsizetype from, qsizetype size, si
         out[n] = Offset(from);
     }
     return true;
+}
+
+// The same bytes at the start of a and b, as commonPrefixBytes gives, looked for in parts
+// side by side once the first part is the same.
+qsizetype commonPrefixInParts(const char *a, const char *b, qsizetype size)
+{
+    const qsizetype first = std::min(size, PartBytes);
+    const qsizetype same = commonPrefixBytes(a, b, first);
+    if (same < first)
+        return same;
+    const std::vector<qsizetype> bounds = partBounds(first, size);
+    std::vector<qsizetype> sameInPart(bounds.size() - 1);
+    forEachPart(sameInPart.size(), [&](size_t k) {
+        sameInPart[k] = commonPrefixBytes(a + bounds[k], b + bounds[k], bounds[k + 1] - bounds[k]);
+    });
+    for (size_t k = 0; k < sameInPart.size(); ++k) {
+        if (sameInPart[k] < bounds[k + 1] - bounds[k])
+            return bounds[k] + sameInPart[k];
+    }
+    return size;
+}
+
+// The same from the ends.
+qsizetype commonSuffixInParts(const char *aEnd, const char *bEnd, qsizetype size)
+{
+    const qsizetype last = std::min(size, PartBytes);
+    const qsizetype same = commonSuffixBytes(aEnd, bEnd, last);
+    if (same < last)
+        return same;
+    const std::vector<qsizetype> bounds = partBounds(last, size);
+    std::vector<qsizetype> sameInPart(bounds.size() - 1);
+    forEachPart(sameInPart.size(), [&](size_t k) {
+        sameInPart[k] = commonSuffixBytes(aEnd - bounds[k], bEnd - bounds[k], bounds[k + 1] - bounds[k]);
+    });
+    for (size_t k = 0; k < sameInPart.size(); ++k) {
+        if (sameInPart[k] < bounds[k + 1] - bounds[k])
+            return bounds[k] + sameInPart[k];
+    }
+    return size;
 }
 
 } // namespace
@@ -438,7 +478,7 @@ QByteArrayView LineStore::rawLine(int64_t n) const
 int64_t LineStore::commonLeadingLines(const LineStore &other) const
 {
     const qsizetype body = bodyStart(), otherBody = other.bodyStart();
-    const qsizetype same = commonPrefixBytes(m_data.constData() + body, other.m_data.constData() + otherBody,
+    const qsizetype same = commonPrefixInParts(m_data.constData() + body, other.m_data.constData() + otherBody,
                                              std::min(m_data.size() - body, other.m_data.size() - otherBody));
     int64_t n = countWhile(std::min(lineCount(), other.lineCount()),
                            [&](int64_t k) { return m_starts[size_t(k + 1)] - body <= same; });
@@ -455,7 +495,7 @@ int64_t LineStore::commonTrailingLines(const LineStore &other, int64_t limit) co
     const bool wide = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
     if (wide && (size - bodyStart()) % 2 != (otherSize - other.bodyStart()) % 2)
         return 0;
-    const qsizetype same = commonSuffixBytes(m_data.constData() + size, other.m_data.constData() + otherSize,
+    const qsizetype same = commonSuffixInParts(m_data.constData() + size, other.m_data.constData() + otherSize,
                                              std::min(size - bodyStart(), otherSize - other.bodyStart()));
     const auto tail = [](const LineStore &store, int64_t k) {
         return store.m_data.size() - store.m_starts[size_t(store.lineCount() - k - 1)];

@@ -295,3 +295,27 @@ TEST(LineStarts, LargeFilesSplitInPartsGiveEveryLine)
             ASSERT_EQ(store.rawLine(n + 1), QByteArrayView(expected[n])) << n;
     }
 }
+
+// Pairs sharing more than a part are compared in parts side by side; the shared top and
+// bottom must still end at the line that holds the first and the last differing byte.
+TEST(CommonEnds, LargePairsComparedInPartsStopAtTheDifferingLine)
+{
+    QByteArray base;
+    for (int i = 0; base.size() < (13 << 20); ++i)
+        base += "line " + QByteArray::number(i % 1000) + '\n';
+    const qsizetype lines = base.count('\n');
+    for (qsizetype at : {qsizetype(0), qsizetype(4 << 20), qsizetype(5 << 20) + 3, base.size() / 2,
+                         base.size() - (4 << 20), base.size() - 2, base.size()}) {
+        QByteArray right = base;
+        if (at < right.size()) {
+            if (right[at] == '\n')
+                --at;
+            right[at] = '#';
+        }
+        const qsizetype above = QByteArrayView(base).first(at).count('\n');
+        const LineStore l(base, 0, TextEncoding::Utf8), r(right, 0, TextEncoding::Utf8);
+        const CommonEnds found = commonEnds(l, r);
+        EXPECT_EQ(found.top, above) << at;
+        EXPECT_EQ(found.bottom, std::max<qsizetype>(0, lines - above - 1)) << at;
+    }
+}
