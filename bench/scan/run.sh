@@ -23,7 +23,11 @@ rsync_dry() { measure rsync -an --delete "$work/left/" "$work/right/"; }
 # Warm the cache with one untimed pass of each side.
 ours >/dev/null; find_both >/dev/null; rsync_dry >/dev/null
 
-"$bench_bin/dvscan_bench" "$work/left" "$work/right" | sed 's/^/scan: /' >&2
+result="$("$bench_bin/dvscan_bench" "$work/left" "$work/right")"
+echo "scan: $result" >&2
+per_record=$(awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] } }
+                  END { printf "%.0f", (f["peak_rss_kb"] - f["base_rss_kb"]) * 1024 / f["records"] }' <<<"$result")
+echo "scan: $per_record bytes of peak memory per record above start-up (goal <= 450)" >&2
 goal "scan_compare_$files" "ratio <= 1.0 against find, <= 0.7 against rsync"
 versus "scan_compare_$files" find ours find_both
 versus "scan_compare_$files" rsync ours rsync_dry
