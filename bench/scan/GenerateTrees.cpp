@@ -1,8 +1,8 @@
 // Writes two deterministic folder trees like users' own: a left tree of N files, about 12 to
 // a folder in nested folders, some with version-extension names, and a right tree that holds
 // the same files with about 1% changed in size, 1% changed in time, 1% removed and 1% added.
-// "-" as the right folder writes the left tree alone. Sizes run from 0 to the largest size
-// (2 KiB unless given).
+// "-" as the right folder writes the left tree alone. Sizes run from 0 to 2 KiB; with a
+// largest size given, to that size for one file in fifty and to a fiftieth of it for the others.
 //
 //   dvscan_gentrees <left folder> <right folder|-> <file count> [largest size in bytes]
 
@@ -93,7 +93,7 @@ std::string fileName(uint64_t i)
     return name + "." + extensions[(h >> 8) % (sizeof extensions / sizeof *extensions)];
 }
 
-void writeTree(const std::string &root, uint64_t count, uint64_t largest, bool right)
+void writeTree(const std::string &root, uint64_t count, uint64_t largest, bool mixedSizes, bool right)
 {
     std::string lastFolder;
     for (uint64_t i = 0; i < count + (right ? count / 100 : 0); ++i) {
@@ -106,7 +106,9 @@ void writeTree(const std::string &root, uint64_t count, uint64_t largest, bool r
             makeFolders(folder);
             lastFolder = folder;
         }
-        size_t size = size_t((h >> 16) % (largest + 1));
+        // With a largest size given, one file in fifty is up to it, the others up to a fiftieth.
+        const uint64_t limit = !mixedSizes || (h >> 8) % 50 == 0 ? largest : largest / 50;
+        size_t size = size_t((h >> 16) % (limit + 1));
         time_t modified = BaseTime + time_t((h >> 32) % 10000000);
         if (right && !added && h % 100 == 1)
             size += 1; // changed in size
@@ -126,8 +128,8 @@ int main(int argc, char **argv)
     }
     const uint64_t count = std::strtoull(argv[3], nullptr, 10);
     const uint64_t largest = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 2048;
-    writeTree(argv[1], count, largest, false);
+    writeTree(argv[1], count, largest, argc == 5, false);
     if (std::string(argv[2]) != "-")
-        writeTree(argv[2], count, largest, true);
+        writeTree(argv[2], count, largest, argc == 5, true);
     return 0;
 }

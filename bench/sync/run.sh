@@ -4,7 +4,7 @@
 #                        OverrideIfNewer on) onto an empty target, against cp -a; the bare
 #                        engine (dvsync_bench) beside it
 #   sync_noop_<n>        the same sync again with nothing to do, against rsync -a
-#   sync_full_large_<n>  files of 0 to 8 MB onto an empty target, against cp -a
+#   sync_full_large_<n>  files of 0 to 8 MB (most under 170 KB) onto an empty target, against cp -a
 #   snapshot_save, snapshot_load against find printing the same fields; snapshot_with_zip
 #   against zip -r
 #   bench/sync/run.sh [--full]   (40,000 small files and 200 large; --full: 200,000 and 20,000)
