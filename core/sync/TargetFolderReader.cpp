@@ -4,15 +4,17 @@
 
 namespace {
 
-// Folders read at the same time: stat calls of different folders overlap in the kernel.
-constexpr size_t ReadAhead = 8;
+// Folders read at the same time, so that stat calls of different folders overlap in the
+// kernel, and folders queued ahead for them, so that no reader waits for the record loop.
+constexpr unsigned Readers = 8;
+constexpr size_t ReadAhead = 64;
 
 } // namespace
 
 using DV::Platform::FileSystem;
 
 TargetFolderReader::TargetFolderReader(std::vector<QString> folders, WantVersion wantVersion)
-    : m_folders(std::move(folders)), m_wantVersion(std::move(wantVersion)), m_workers(ReadAhead)
+    : m_folders(std::move(folders)), m_wantVersion(std::move(wantVersion)), m_workers(Readers)
 {
     readAhead();
 }
