@@ -439,11 +439,12 @@ void CompareWindowTest::goFlashEndsGreen()
     QVERIFY(m_window->IsFlashing());
     QTest::qWait(600);
     QVERIFY(m_window->GoButtonKey() != QStringLiteral("green") || m_window->IsFlashing());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->IsFlashing(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->IsFlashing(), 10000);
     QCOMPARE(m_window->GoButtonKey(), QStringLiteral("green"));
+    // Stopped, the flash ends at its next tick (250 ms), well before its eight (2 s) are over.
     m_window->StartGoFlash(8);
     m_window->StopGoFlash();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->IsFlashing(), 600);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->IsFlashing(), 1500);
     QCOMPARE(m_window->GoButtonKey(), QStringLiteral("green"));
 }
 

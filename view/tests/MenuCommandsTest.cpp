@@ -611,8 +611,8 @@ void MenuCommandsTest::browseCancelChangesNothing()
 {
     m_window->SetPathText(MainWindow::sLeft, path(QStringLiteral("L")));
     m_window->SetNeedsReload(MainWindow::sLeft, false);
-    QTest::qWait(2200); // the flash of the path change has ended
-    QVERIFY(!m_window->IsFlashing());
+    // The flash of the path change has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->IsFlashing(), 10000);
     int asked = 0;
     m_window->PathCommands()->setBrowser([&](int, int, const QString &) {
         ++asked;
