@@ -2,9 +2,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace DV::Diff {
+
+// Leaves the slots a vector grows by unset, for ones about to be written anyway.
+template<typename T>
+struct UnsetSlots : std::allocator<T> {
+    template<typename U>
+    struct rebind {
+        using other = UnsetSlots<U>;
+    };
+    UnsetSlots() = default;
+    template<typename U>
+    UnsetSlots(const UnsetSlots<U> &) noexcept {}
+    template<typename U>
+    void construct(U *slot) noexcept { ::new (static_cast<void *>(slot)) U; }
+    template<typename U, typename... Args>
+    void construct(U *slot, Args &&...args) { ::new (static_cast<void *>(slot)) U(std::forward<Args>(args)...); }
+};
 
 // Ascending byte offsets into one file, 32 bits each while the file is below 4 GiB.
 class LineOffsets {
@@ -14,7 +32,8 @@ public:
     LineOffsets(size_t count, int64_t largest);
 
     // count offsets, none above largest, written by write(out) through a pointer to
-    // uint32_t or to int64_t; resize then drops the slots left unwritten.
+    // uint32_t or to int64_t, which finds the slots unset; resize then drops those left
+    // unwritten.
     template<typename Write>
     static LineOffsets filled(size_t count, int64_t largest, Write &&write)
     {
@@ -51,8 +70,8 @@ public:
 
 private:
     bool m_wide = false;
-    std::vector<uint32_t> m_narrowOffsets{0};
-    std::vector<int64_t> m_wideOffsets;
+    std::vector<uint32_t, UnsetSlots<uint32_t>> m_narrowOffsets{0};
+    std::vector<int64_t, UnsetSlots<int64_t>> m_wideOffsets;
 };
 
 } // namespace DV::Diff
