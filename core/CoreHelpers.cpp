@@ -278,9 +278,13 @@ QString GetFileVersion(const QString &path)
 
 QString MakeKey(const QString &keyPath, const QString &keyName)
 {
-    if (keyPath.isEmpty())
-        return QLatin1Char(' ') + keyName;
-    return keyPath + slash + keyName;
+    // One allocation: a key is made for every record scanned.
+    QString key(keyPath.size() + 1 + keyName.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    out = std::copy(keyPath.begin(), keyPath.end(), out);
+    *out++ = keyPath.isEmpty() ? QLatin1Char(' ') : slash;
+    std::copy(keyName.begin(), keyName.end(), out);
+    return key;
 }
 
 QStringView ExtensionOf(QStringView name)

@@ -781,8 +781,14 @@ void MainWindow::FlushDeferredDisplay()
 
 void MainWindow::LetEventsRun(bool force)
 {
-    if (!force && m_eventsTimer.elapsed() < m_eventInterval)
-        return;
+    // Called once a file during long work: the clock is read every few calls only.
+    if (!force && m_eventInterval > 0) {
+        if (++m_callsSinceClock < CallsPerClockRead)
+            return;
+        m_callsSinceClock = 0;
+        if (m_eventsTimer.elapsed() < m_eventInterval)
+            return;
+    }
     FlushDeferredDisplay();
     QCoreApplication::processEvents();
     m_eventsTimer.restart();

@@ -255,4 +255,6 @@ private:
     QString m_heldFiles[2];
     QElapsedTimer m_eventsTimer;
     int m_eventInterval = 30; // ms between two runs of pending window events during long work
+    static constexpr int CallsPerClockRead = 16;
+    int m_callsSinceClock = 0;
 };
