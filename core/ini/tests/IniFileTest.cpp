@@ -1,9 +1,18 @@
 #include "IniFile.h"
 #include "IniTestFiles.h"
 
-#include <QElapsedTimer>
+#include <ctime>
 
 namespace {
+
+// Milliseconds of processor time this thread has used: unlike the clock on the wall, it does
+// not grow while other tests keep the machine busy.
+int64_t threadMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 struct ProfileCase {
     const char *name;
@@ -117,13 +126,12 @@ TEST_F(IniTestFolder, ManySectionsReadInLinearTime)
     constexpr int sections = 100000;
     for (int i = 1; i <= sections; ++i)
         text += "[Action" + QByteArray::number(i) + "]\r\nActionType = Snap\r\nSourcePath = /s" + QByteArray::number(i) + "\r\n";
-    QElapsedTimer timer;
-    timer.start();
+    const int64_t start = threadMilliseconds();
     const DV::Platform::IniFile ini(write(QStringLiteral("big.ini"), text));
     for (int i = 1; i <= sections; i += 997)
         EXPECT_EQ(ini.value(QStringLiteral("action%1").arg(i), QStringLiteral("sourcepath"), U),
                   QStringLiteral("/s%1").arg(i));
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(threadMilliseconds() - start, 5000);
 }
 
 } // namespace
