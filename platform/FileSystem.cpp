@@ -155,15 +155,9 @@ bool linkUnnamed(int fd, const QByteArray &target)
     return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// A fresh name for the temporary copy beside the destination: ".name.XXXXXXXX.tmp".
 QByteArray temporaryNameBeside(const QString &destination)
 {
-    const QString folder = FileSystem::parentFolder(destination);
-    const QString name = FileSystem::fileName(destination);
-    return NativeName::encode((folder == QLatin1String("/") ? folder : folder + QLatin1Char('/'))
-                              + QStringLiteral(".%1.%2.tmp")
-                                    .arg(name, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                        QLatin1Char('0'))));
+    return FileSystem::temporaryNameBeside(NativeName::encode(FileSystem::absolutePath(destination)));
 }
 
 // Creates a new hidden file beside the destination; answers its descriptor and path.
@@ -489,6 +483,13 @@ void FileSystem::PreparedCopy::commit()
     m_tempPath.clear();
     if (::close(std::exchange(m_fd, -1)) != 0)
         failFromErrno(errno, m_destination);
+}
+
+QByteArray FileSystem::temporaryNameBeside(const QByteArray &nativePath)
+{
+    const qsizetype slash = nativePath.lastIndexOf('/');
+    return nativePath.left(slash + 1) + '.' + nativePath.mid(slash + 1) + '.'
+        + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".tmp";
 }
 
 bool FileSystem::isCopyTemporaryName(QStringView name)

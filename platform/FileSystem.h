@@ -137,6 +137,8 @@ public:
 
     // True when the copy temporaries of copyFile would be named so (".name.XXXXXXXX.tmp").
     static bool isCopyTemporaryName(QStringView name);
+    // A fresh such name beside the file of that native path, for copies and saves alike.
+    static QByteArray temporaryNameBeside(const QByteArray &nativePath);
     // Removes such a temporary unless a running copy holds it; true when it was removed.
     static bool removeAbandonedCopy(const QString &path);
 

@@ -31,14 +31,6 @@ QByteArray resolvedTarget(const QByteArray &path)
     return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : path;
 }
 
-QByteArray temporaryBeside(const QByteArray &target)
-{
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = target.left(slash + 1);
-    return folder + '.' + target.mid(slash + 1) + '.'
-        + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".tmp";
-}
-
 // Makes the rename itself durable.
 void syncFolderOf(const QByteArray &file)
 {
@@ -81,7 +73,7 @@ SaveFile::SaveFile(const QString &path, Access access)
     removeAbandonedTemporaries(m_target);
     const mode_t mode = access == Access::Private ? 0600 : 0666;
     for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
-        m_temporary = temporaryBeside(m_target);
+        m_temporary = FileSystem::temporaryNameBeside(m_target);
         m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (m_fd < 0 && errno != EEXIST) {
             const int error = errno;
