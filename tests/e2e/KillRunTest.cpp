@@ -15,6 +15,7 @@
 
 #include <zip.h>
 
+#include <functional>
 #include <iostream>
 #include <random>
 #include <sys/stat.h>
@@ -149,6 +150,31 @@ protected:
         return std::uniform_int_distribution<int>(0, int(fullRun * 11 / 10))(m_random);
     }
 
+    // Times one full run, then runs the job trialCount() times killed at a random moment,
+    // each time after prepare(); check looks at what the kill left and at the next run.
+    Figures killTrials(const QString &ini, const std::function<void()> &prepare,
+                       const std::function<void(int trial, int delay, Figures &figures)> &check)
+    {
+        prepare();
+        const qint64 fullRun = timedRun(ini);
+        Figures figures;
+        for (int trial = 0; trial < trialCount(); ++trial) {
+            prepare();
+            ++figures.trials;
+            const int delay = randomDelay(fullRun);
+            figures.killed += runAndKill(ini, delay);
+            check(trial, delay, figures);
+        }
+        return figures;
+    }
+
+    static void report(const Figures &figures, const char *kind)
+    {
+        figures.print(kind);
+        EXPECT_EQ(figures.faults, 0);
+        EXPECT_EQ(figures.leftAfterNextRun, 0);
+    }
+
     void runSyncTrials(bool backup);
     void runSnapTrials();
 };
@@ -177,16 +203,7 @@ void KillRunTest::runSyncTrials(bool backup)
         for (int i = 0; i < FileCount; i += 2)
             writeVersion(dest + '/' + relativeName(i), i, false);
     };
-    prepare();
-    const qint64 fullRun = timedRun(ini);
-
-    Figures figures;
-    for (int trial = 0; trial < trialCount(); ++trial) {
-        prepare();
-        ++figures.trials;
-        const int delay = randomDelay(fullRun);
-        figures.killed += runAndKill(ini, delay);
-
+    const Figures figures = killTrials(ini, prepare, [&](int trial, int delay, Figures &figures) {
         QSet<QString> expected;
         bool fault = false;
         for (int i = 0; i < FileCount; ++i) {
@@ -236,10 +253,8 @@ void KillRunTest::runSyncTrials(bool backup)
             }
         }
         figures.leftAfterNextRun += left;
-    }
-    figures.print(backup ? "Sync with Backup" : "Sync");
-    EXPECT_EQ(figures.faults, 0);
-    EXPECT_EQ(figures.leftAfterNextRun, 0);
+    });
+    report(figures, backup ? "Sync with Backup" : "Sync");
 }
 
 // The sizes the records of a snapshot give, and the sizes of the entries of its zip.
@@ -306,16 +321,7 @@ void KillRunTest::runSnapTrials()
         writeFile(out + "/tree.snp", oldSnapshot);
         writeFile(out + "/tree.zip", oldZip);
     };
-    prepare();
-    const qint64 fullRun = timedRun(ini);
-
-    Figures figures;
-    for (int trial = 0; trial < trialCount(); ++trial) {
-        prepare();
-        ++figures.trials;
-        const int delay = randomDelay(fullRun);
-        figures.killed += runAndKill(ini, delay);
-
+    const Figures figures = killTrials(ini, prepare, [&](int trial, int delay, Figures &figures) {
         const QByteArray snapshot = readFile(out + "/tree.snp");
         const bool oldPair = snapshot == oldSnapshot && readFile(out + "/tree.zip") == oldZip;
         const bool newPair = recordSizes(snapshot) == allSizes(true) && entrySizes(out + "/tree.zip") == allSizes(true);
@@ -338,10 +344,8 @@ void KillRunTest::runSnapTrials()
             figures.notes << QStringLiteral("trial %1: after the next run %2").arg(trial).arg(filesBelow(out).join(", "));
         figures.leftAfterNextRun += left;
         EXPECT_EQ(entrySizes(out + "/tree.zip"), allSizes(true));
-    }
-    figures.print("Snap with zip");
-    EXPECT_EQ(figures.faults, 0);
-    EXPECT_EQ(figures.leftAfterNextRun, 0);
+    });
+    report(figures, "Snap with zip");
 }
 
 // Two syncs of one source into one empty target at once: a file the other run made first is
