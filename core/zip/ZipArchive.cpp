@@ -10,6 +10,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,10 +30,12 @@ QByteArray nativePath(const QString &path)
     return DV::Platform::NativeName::encode(path);
 }
 
-// Entry names are the files' own bytes, marked as UTF-8 where they are.
+// Entry names are the files' own bytes, marked as UTF-8 where they are. The zip library
+// refuses the mark on a name with a control character: that name is stored unmarked.
 zip_flags_t nameEncoding(const QString &name)
 {
-    return DV::Platform::NativeName::isUtf8(name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
+    const bool control = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    return !control && DV::Platform::NativeName::isUtf8(name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
 }
 
 QString libzipMessage(zip_error_t *error)
@@ -244,12 +247,12 @@ void ZipArchive::AddToZip(const QString &filePath)
 
     zip_source_t *source = zip_source_file(m_archive, path.constData(), 0, -1);
     if (!source)
-        throw archiveZipError(m_archive, Stage::ReadSource);
+        throw archiveZipError(m_archive, Stage::ReadSource, filePath);
     const zip_int64_t index = zip_file_add(m_archive, nativePath(entryName).constData(), source,
                                            nameEncoding(entryName) | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(source);
-        throw archiveZipError(m_archive, Stage::WriteArchive);
+        throw archiveZipError(m_archive, Stage::WriteArchive, filePath);
     }
     m_added.append(filePath);
 
@@ -264,7 +267,7 @@ void ZipArchive::AddToZip(const QString &filePath)
                                     stamp, sizeof stamp, ZIP_FL_LOCAL | ZIP_FL_CENTRAL) != 0
         || zip_file_set_external_attributes(m_archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                             zip_uint32_t(info.st_mode & 0xFFFF) << 16) != 0)
-        throw archiveZipError(m_archive, Stage::WriteArchive);
+        throw archiveZipError(m_archive, Stage::WriteArchive, filePath);
 }
 
 void ZipArchive::Close()

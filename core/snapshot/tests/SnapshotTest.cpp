@@ -701,6 +701,38 @@ TEST_F(SnapshotTest, NameNoLineCanHoldIsLeftOutOfLinesAndZipWithAWarningNamingIt
     EXPECT_EQ(zipEntries(path(QStringLiteral("t.zip"))), QStringList(path(QStringLiteral("tree/good.txt")).mid(1)));
 }
 
+// The zip library refuses the UTF-8 mark on a name with a control character; such a name
+// is stored as its bytes, and one name never fails the others.
+TEST_F(SnapshotTest, NameWithAControlCharacterIsZippedUnderItsOwnBytesAndGivenBack)
+{
+    using DV::Platform::NativeName;
+    const QByteArray names[] = {"ctl\x01.txt", "\x1f", "esc\x1b[0m.txt", "caf\xC3\xA9\x02.txt", "del\x7f.txt", "plain.txt"};
+    for (const QByteArray &name : names)
+        writeFile(path(QStringLiteral("tree/sub/") + NativeName::decode(name)), name);
+    DV::Ptr<DV::IFileInfos> scanned = scanTree();
+    ASSERT_EQ(scanned->Count(), int64_t(std::size(names)));
+    scanned->SaveSnapshot(path(QStringLiteral("c.snp")), true, 6);
+
+    QStringList expected;
+    for (const QByteArray &name : names)
+        expected << path(QStringLiteral("tree/sub/") + NativeName::decode(name)).mid(1);
+    QStringList entries = zipEntries(path(QStringLiteral("c.zip")));
+    expected.sort();
+    entries.sort();
+    EXPECT_EQ(entries, expected);
+
+    DV::Ptr<DV::IFileInfos> loaded = newInfos();
+    loaded->SetIncludeSub(true);
+    loaded->GetInfo(path(QStringLiteral("c.snp")));
+    ASSERT_EQ(loaded->Count(), int64_t(std::size(names)));
+    for (const QByteArray &name : names) {
+        const QString key = QStringLiteral("../sub/") + NativeName::decode(name).toLower();
+        const QString extracted = loaded->ExtractZipFile(key, 0);
+        EXPECT_EQ(NativeName::encode(QFileInfo(extracted).fileName()), name) << NativeName::escaped(key).toStdString();
+        EXPECT_EQ(readFile(extracted), name);
+    }
+}
+
 TEST_F(SnapshotTest, RootThatIsNotUtf8IsRefusedAndKeepsTheOldSnapshot)
 {
     const QString root = path(DV::Platform::NativeName::decode("caf\xE9"));
