@@ -56,7 +56,21 @@ bool readAll(int fd, void *data, size_t size)
     ::_exit(0);
 }
 
+void ignoreSignal(int)
+{
+}
+
 } // namespace
+
+void Process::ignoreBrokenPipes()
+{
+    // Caught rather than ignored: exec resets a caught signal, an ignored one is inherited.
+    struct sigaction action {};
+    action.sa_handler = ignoreSignal;
+    action.sa_flags = SA_RESTART;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
 
 bool Process::startDetached(const QString &program, const QStringList &arguments, QString *error)
 {

@@ -14,6 +14,7 @@
 #include "MailDelivery.h"
 #include "MailRequest.h"
 #include "MimeMessage.h"
+#include "Process.h"
 #include "SystemLog.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,7 @@ bool hasDisplay()
 
 int main(int argc, char *argv[])
 {
+    DV::Platform::Process::ignoreBrokenPipes();
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() != 1 || arguments.first().trimmed().isEmpty())

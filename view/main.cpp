@@ -10,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    // A reader of standard error that has gone is no failure of the run.
+    DV::Platform::Process::ignoreBrokenPipes();
     // An unattended run needs no display: without one that opens, draw off screen.
     DV::Platform::DisplayChoice::prepare();
     QApplication app(argc, argv);

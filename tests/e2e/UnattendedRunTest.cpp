@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -164,6 +165,34 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedTempCase{"otherOwner", "is owned by another user."},
                     RefusedTempCase{"runtimeFolderMissing", "cannot be created: "}),
     [](const testing::TestParamInfo<RefusedTempCase> &info) { return std::string(info.param.name); });
+
+// Started as by a shell whose reader of standard error has gone: the run still ends with
+// its own exit code, not killed by the first line it writes there.
+TEST_F(UnattendedRunTest, ClosedStandardErrorKeepsTheExitCode)
+{
+    const struct {
+        QString ini;
+        int exitCode;
+    } cases[] = {{writeJob({}, "missing"), 1}, {path("no-such-job.ini"), 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.ini));
+        QProcess process;
+        process.setProcessEnvironment(m_env);
+        process.setWorkingDirectory(m_dir.path());
+        process.setChildProcessModifier([] {
+            int ends[2];
+            if (::pipe(ends) != 0)
+                ::_exit(99);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDERR_FILENO);
+            ::signal(SIGPIPE, SIG_DFL);
+        });
+        process.start(DVVIEW_PROGRAM, {c.ini});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+    }
+}
 
 // On a real display a box would wait for a click that never comes.
 TEST_F(UnattendedRunTest, ActionFileRunOnADisplayShowsNoBox)
