@@ -24,8 +24,9 @@ QComboBox *historyBox(QWidget *parent, const QString &tip)
     box->setToolTip(tip);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     box->setMinimumContentsLength(10);
-    // A history entry that differs in case names another folder: never put it in place
-    // of what was typed.
+    // What is typed is what runs: history is offered in the popup only, never written into
+    // the box, and an entry that differs in case names another folder.
+    box->completer()->setCompletionMode(QCompleter::PopupCompletion);
     box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     return box;
 }
@@ -102,8 +103,11 @@ PathBar::PathBar(QWidget *parent) : QFrame(parent)
     grid->addLayout(options, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
 
-    // On the box itself: an editable box hands its keys to the line edit past any filter.
-    for (QComboBox *box : {m_path[0], m_path[1], m_filter, m_incSub, m_levels})
+    // Enter reaches a line edit also through its history popup, which hands the key to
+    // the line edit alone.
+    for (QComboBox *box : {m_path[0], m_path[1], m_filter})
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this, &PathBar::enterPressed);
+    for (QComboBox *box : {m_incSub, m_levels})
         box->installEventFilter(this);
 }
 

@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
 #include <QTest>
@@ -26,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void typedPathKeepsItsCase();
+    void typedPrefixOfAHistoryEntryIsWhatRuns();
     void enterRunsTheCompare_data();
     void enterRunsTheCompare();
     void markShortcutsWorkAfterGo();
@@ -35,9 +39,15 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
-    QWidget *focused() const { return QApplication::focusWidget(); }
+    // Where a key goes: an open popup takes it before the focused widget.
+    QWidget *focused() const
+    {
+        return QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+    }
     void showWindow();
     void typeInto(QComboBox *box, const QString &text);
+    // A click outside an open popup closes it.
+    void clickAwayFromPopup();
     void compareByGo();
     // Opens a menu of the menu bar by its Alt key and picks entries by their keys.
     void chooseFromMenu(Qt::Key menu, const QList<Qt::Key> &entries);
@@ -78,16 +88,30 @@ void CompareWindowKeysTest::showWindow()
 
 void CompareWindowKeysTest::typeInto(QComboBox *box, const QString &text)
 {
+    clickAwayFromPopup();
     box->setFocus();
     QVERIFY(box->hasFocus());
     box->clearEditText();
     QTest::keyClicks(focused(), text);
 }
 
+void CompareWindowKeysTest::clickAwayFromPopup()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!popup)
+        return;
+    popup->close();
+    // The offscreen platform leaves a closed popup the active window.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+}
+
 void CompareWindowKeysTest::compareByGo()
 {
     typeInto(m_window->PathBox(MainWindow::sLeft), path(QStringLiteral("L")));
     typeInto(m_window->PathBox(MainWindow::sRight), path(QStringLiteral("R")));
+    clickAwayFromPopup();
     QTest::mouseClick(m_window->InputFrame()->goButton(), Qt::LeftButton);
     QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridCompared));
     m_window->GridWidget()->setFocus();
@@ -105,6 +129,25 @@ void CompareWindowKeysTest::typedPathKeepsItsCase()
     QTest::keyClick(focused(), Qt::Key_Tab);
     QVERIFY(!box->hasFocus());
     QCOMPARE(m_window->PathText(MainWindow::sLeft), typed);
+}
+
+void CompareWindowKeysTest::typedPrefixOfAHistoryEntryIsWhatRuns()
+{
+    showWindow();
+    QComboBox *box = m_window->PathBox(MainWindow::sLeft);
+    box->addItem(path(QStringLiteral("L.snp")));
+    setPaths(*m_window, QString(), path(QStringLiteral("R")));
+    const QString typed = path(QStringLiteral("L"));
+    typeInto(box, typed);
+    QCOMPARE(box->currentText(), typed);
+    QVERIFY(box->completer()->popup()->isVisible()); // offered, not written
+    QSignalSpy enters(m_window->InputFrame(), &PathBar::enterPressed);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCOMPARE(enters.count(), 1);
+    QCOMPARE(m_window->PathText(MainWindow::sLeft), typed);
+    QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridCompared));
+    QCOMPARE(m_window->SideCollection(MainWindow::sLeft)->Root(), typed);
+    QVERIFY(!box->completer()->popup()->isVisible());
 }
 
 void CompareWindowKeysTest::enterRunsTheCompare_data()
