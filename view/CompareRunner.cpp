@@ -82,11 +82,9 @@ void CompareRunner::RunCompare(int side)
     UIGlobals::AddToMru(w.InputFrame()->filterBox(), settings.HistCount());
     try {
         bool ok = true;
-        bool loaded = false;
         for (int s : {MainWindow::sLeft, MainWindow::sRight}) {
             if (!ok || (side != s && side != MainWindow::sBoth) || !w.NeedsReload(s))
                 continue;
-            loaded = true;
             QString errText;
             ok = LoadSide(s, errText);
             if (ok)
@@ -94,9 +92,6 @@ void CompareRunner::RunCompare(int side)
             ReportLoadResult(ok, errText);
             w.SetNeedsReload(s, !ok);
         }
-        // A side that needed no loading is as complete as a loaded one.
-        if (!loaded && side != MainWindow::sBoth)
-            ReportLoadResult(true, QString());
         if (ok && side == MainWindow::sBoth) {
             const DV::Ptr<DV::IFileInfos> left = w.SideCollection(MainWindow::sLeft);
             const DV::Ptr<DV::IFileInfos> right = w.SideCollection(MainWindow::sRight);

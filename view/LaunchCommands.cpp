@@ -147,6 +147,8 @@ void LaunchCommands::ListSideFiles(bool fullPaths)
         if (w.IsCanceled() || w.NeedsReload(MainWindow::sLeft) || w.SideCollection(MainWindow::sLeft)->Count() == 0)
             return;
         WriteFileList(fullPaths);
+        // A side loaded earlier left the search status: the list ends the command.
+        w.SetStatus(QStringLiteral("Process Complete"));
         if (FileSystem::fileExists(w.ListFile()))
             ViewInTextViewer(w.ListFile());
     } catch (const DV::Error &e) {

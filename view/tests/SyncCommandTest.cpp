@@ -10,6 +10,7 @@
 #include "SyncCommand.h"
 #include "TestEnvironment.h"
 #include "TestFixtures.h"
+#include "PathBar.h"
 #include "dialogs/SyncOptionsDialog.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -61,6 +63,7 @@ private slots:
     void leftOntoRight();
     void rightOntoLeftWithoutBackup();
     void cancelDuringRun();
+    void statusClaimsNothingDuringTheRun();
     void snapshotTargetFails();
     void logOfQuietRunAndUnwritableLog();
 
@@ -288,6 +291,35 @@ void SyncCommandTest::cancelDuringRun()
     QVERIFY(log.size() - 18 < 33);
     QCOMPARE(m_started.size(), 1);
     QVERIFY(!m_window->IsBusy());
+}
+
+void SyncCommandTest::statusClaimsNothingDuringTheRun()
+{
+    for (int i = 0; i < 30; ++i)
+        writeFile(path(QStringLiteral("L/many/f%1.txt").arg(i, 2, 10, QLatin1Char('0'))), "x");
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::mouseClick(m_window->InputFrame()->goButton(), Qt::LeftButton);
+    QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridCompared));
+
+    // The source side is loaded already: the run itself starts without a load.
+    QStringList seen;
+    bool syncing = false;
+    connect(m_window->ProgressBar(), &QProgressBar::valueChanged, this, [&](int value) {
+        if (syncing && value > 0)
+            seen << m_window->StatusText();
+    });
+    QTimer::singleShot(0, this, [&] { syncing = true; });
+    answerDialog(DialogChoice{});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier); // Action
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S); // Synchronize...
+    QTRY_COMPARE(m_window->StatusText(), QStringLiteral("Process Complete!"));
+
+    QVERIFY(m_dialogShown);
+    QVERIFY(seen.size() >= 30);
+    for (const QString &status : std::as_const(seen))
+        QVERIFY2(!status.startsWith(QLatin1String("Process Complete")), qPrintable(status));
 }
 
 void SyncCommandTest::snapshotTargetFails()
