@@ -78,8 +78,10 @@ void ResultRows::cell(int row, int column, DV::GridCell &cell) const
         break;
     case ColName:
         cell.text = nameAt(row);
-        if (r.marked)
+        if (r.marked) {
             cell.back = markColour();
+            cell.fore = markTextColour();
+        }
         break;
     case ColKeyOrdinal:
         cell.text = QString::number(r.ordinal);

@@ -74,6 +74,8 @@ public:
     void setMarked(int row, bool mark);
     int markedCount() const { return m_markedCount; }
     static QColor markColour() { return QColor(255, 255, 0); }
+    // Dark whatever the palette: light text would vanish on the yellow.
+    static QColor markTextColour() { return QColor(0, 0, 0); }
 
 private:
     enum Kind : uint8_t { Pair, Side, Message };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPalette>
 #include <QTableView>
 #include <QTest>
 
@@ -31,6 +32,7 @@ private slots:
     void init();
     void cleanup();
     void marksAndCount();
+    void markedNameReadsUnderADarkPalette();
     void markCommandsUseSelectionOrActiveRow();
     void doubleClickTogglesOnlyInComparison();
     void copyItemsFollowMarks();
@@ -128,6 +130,38 @@ void MarkingCommandsTest::marksAndCount()
 
     m_window->Comparer()->ClearGrid();
     QVERIFY(!marks().AnyRowMarked());
+}
+
+void MarkingCommandsTest::markedNameReadsUnderADarkPalette()
+{
+    QPalette dark;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(30, 30, 30));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(235, 235, 235));
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
+    init(); // a window that starts under the dark palette
+    QTableView *body = m_window->GridWidget()->bodyView();
+    const QRect name = body->visualRect(body->model()->index(0, ResultRows::ColName));
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, name.center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(marks().IsRowMarked(3));
+    body->clearSelection();
+    body->setCurrentIndex(body->model()->index(2, ResultRows::ColOrdinal));
+
+    const QImage shot = body->viewport()->grab(name).toImage();
+    QApplication::setPalette(before);
+    int darkest = 255;
+    int yellow = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            darkest = std::min(darkest, qGray(pixel.rgb()));
+            yellow += pixel == QColor(255, 255, 0);
+        }
+    QVERIFY2(yellow > shot.width() * shot.height() / 2, "the marked name cell is not yellow");
+    QVERIFY2(darkest < 80, qPrintable(QStringLiteral("darkest text pixel %1").arg(darkest)));
 }
 
 void MarkingCommandsTest::markCommandsUseSelectionOrActiveRow()
