@@ -25,8 +25,9 @@ namespace {
 const QString SyncSource = QStringLiteral("Sync");
 const QString ProcessSyncSource = QStringLiteral("ProcessSync");
 const QString DefaultVersionExtensions = QStringLiteral("exe,dll,ocx,tlb");
-// The file-system error of a copy whose source is not there.
+// The file-system errors of a copy whose source is not there and of a name already taken.
 constexpr uint32_t FileNotFound = 53;
+constexpr uint32_t FileExists = 58;
 const QString CheckSyntax = QStringLiteral("\r\nCheck subfolder syntax or user permission.");
 // Records decided ahead of the one whose turn it is, and the bytes their copies may hold.
 constexpr size_t MaxAhead = 64;
@@ -170,13 +171,15 @@ bool SyncFInfo::CreateBackupFolder()
 {
     const QString base = m_targetRoot.endsWith(QLatin1Char('/')) ? m_targetRoot + QStringLiteral("DVBackup")
                                                                  : m_targetRoot + QStringLiteral("/DVBackup");
+    // A name is taken by whatever has it already, a dangling link or another run's folder
+    // made a moment ago included.
     for (int number = 0; number <= 99; ++number) {
         const QString candidate = number == 0 ? base : base + QString::number(number);
-        if (FileSystem::folderExists(candidate))
-            continue;
         try {
             FileSystem::createFolder(candidate);
-        } catch (const DV::Error &) {
+        } catch (const DV::Error &error) {
+            if (error.number() == FileExists)
+                continue;
             return false;
         }
         m_backupRoot = candidate;

@@ -23,6 +23,8 @@
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -195,6 +197,15 @@ INSTANTIATE_TEST_SUITE_P(
                          t.put("sub/b.txt", "old", T - 60);
                      },
                      {QStringLiteral("Backing Up: %D/DVBackup2/sub/b.txt"), QStringLiteral("Replacing : %D/sub/b.txt")},
+                     QString()},
+        ScenarioCase{"backupNamesTakenByADanglingLinkAndAFile", {true, false, false, true},
+                     [](SyncTest &t) {
+                         QDir().mkpath(t.dst());
+                         QFile::link(t.dst(QStringLiteral("gone")), t.dst(QStringLiteral("DVBackup")));
+                         t.put("DVBackup1", "a file", T);
+                         t.put("sub/b.txt", "old", T - 60);
+                     },
+                     {QStringLiteral("Backing Up: %D/DVBackup2/sub/b.txt"), QStringLiteral("Replacing : %D/sub/b.txt")},
                      QString()}),
     [](const auto &info) { return std::string(info.param.label); });
 
@@ -351,6 +362,49 @@ TEST_F(SyncTest, AllHundredBackupFoldersTakenFails)
         EXPECT_EQ(error.description(),
                   QStringLiteral("Unable to Create Backup Folder.\r\nCheck subfolder syntax or user permission."));
     }
+}
+
+// Two processes start a sync with Backup into one target at the same moment, each from a
+// source of its own, so that each replaces what it finds: each takes a backup folder of its
+// own, and neither fails.
+TEST_F(SyncTest, SyncsWithBackupStartedTogetherTakeBackupFoldersOfTheirOwn)
+{
+    const DV::Ptr<DV::IFileInfos> sources[] = {
+        (writeFile(src(QStringLiteral("one/a.txt")), "one"), scan(src(QStringLiteral("one")))),
+        (writeFile(src(QStringLiteral("two/a.txt")), "second"), scan(src(QStringLiteral("two"))))};
+    int failed = 0;
+    for (int pair = 0; pair < 100; ++pair) {
+        QDir(dst()).removeRecursively();
+        put("a.txt", "old", T - 60);
+        int barrier[2];
+        ASSERT_EQ(::pipe(barrier), 0);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = ::fork();
+            if (children[i] == 0) {
+                ::close(barrier[1]);
+                char byte;
+                (void)!::read(barrier[0], &byte, 1); // returns once the parent closes its end
+                bool done = false;
+                try {
+                    done = newJob({true, true, false, true}, dst())->Sync(sources[i].get());
+                } catch (const DV::Error &) {
+                }
+                ::_exit(done ? 0 : 1);
+            }
+        }
+        ::close(barrier[0]);
+        ::close(barrier[1]);
+        bool fault = false;
+        for (const pid_t child : children) {
+            int status = 0;
+            fault |= ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+        fault |= QDir(dst()).entryList({QStringLiteral("DVBackup*")}, QDir::Dirs)
+            != QStringList({QStringLiteral("DVBackup"), QStringLiteral("DVBackup1")});
+        failed += fault;
+    }
+    EXPECT_EQ(failed, 0) << "of 100 pairs";
 }
 
 TEST_F(SyncTest, SourceDeletedSinceTheScanIsMissing)
