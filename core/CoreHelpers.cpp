@@ -112,6 +112,16 @@ bool SameTimeWithin4s(int64_t seconds1, int64_t seconds2)
     return std::abs(seconds2 - seconds1) <= 4;
 }
 
+int64_t ModifiedSecondsBetween(int64_t from, int64_t to, bool eitherAmbiguous)
+{
+    const int64_t moments = to - from;
+    if (!eitherAmbiguous)
+        return moments;
+    const auto wallClock = [](int64_t seconds) { return seconds + FileSystem::toDateTime(seconds).offsetFromUtc(); };
+    const int64_t wallClocks = wallClock(to) - wallClock(from);
+    return std::abs(wallClocks) < std::abs(moments) ? wallClocks : moments;
+}
+
 QString FormatSizeKB(int64_t size)
 {
     int64_t kilobytes = size / 1024;

@@ -27,6 +27,10 @@ bool VersionIsGreater(const QStringList &a, const QStringList &b);
 bool IsLaterByMoreThan4s(const QDateTime &t1, const QDateTime &t2);
 bool SameTimeWithin4s(const QDateTime &t1, const QDateTime &t2);
 bool SameTimeWithin4s(int64_t seconds1, int64_t seconds2);
+// Seconds from one modification time to another. A time read from a wall-clock text of the
+// repeated hour (when the clocks go back) stands for either moment of that text: when either
+// time is such, the nearer reading counts.
+int64_t ModifiedSecondsBetween(int64_t from, int64_t to, bool eitherAmbiguous);
 QString FormatSizeKB(int64_t size);
 QString FormatAttribLetters(int32_t bits);
 // Upper-cases the caller's attribute set in place.

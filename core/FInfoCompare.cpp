@@ -3,28 +3,11 @@
 #include "ComponentServer.h"
 #include "CoreHelpers.h"
 #include "FInfo.h"
-#include "FileSystem.h"
 #include "KeyHash.h"
 
+#include <cstdlib>
+
 using namespace CoreHelpers;
-
-namespace {
-
-int64_t wallClock(int64_t seconds)
-{
-    return seconds + DV::Platform::FileSystem::toDateTime(seconds).offsetFromUtc();
-}
-
-// A time read from a wall-clock text of the repeated hour matches either moment of that text.
-bool sameModified(const FInfo &left, int64_t leftSeconds, const FInfo &right, int64_t rightSeconds)
-{
-    if (SameTimeWithin4s(leftSeconds, rightSeconds))
-        return true;
-    return (left.modifiedAmbiguous() || right.modifiedAmbiguous())
-        && SameTimeWithin4s(wallClock(leftSeconds), wallClock(rightSeconds));
-}
-
-} // namespace
 
 FInfoCompare::FInfoCompare()
     : m_key(std::make_unique<QString>()), m_relativeName(std::make_unique<QString>())
@@ -139,7 +122,8 @@ void FInfoCompare::ComputeDifferent()
     const FInfo *right = FInfo::fromInterface(m_right.get());
     int64_t leftSeconds = 0, rightSeconds = 0;
     if (left && right && left->modifiedSeconds(leftSeconds) && right->modifiedSeconds(rightSeconds)) {
-        if (!sameModified(*left, leftSeconds, *right, rightSeconds))
+        const bool ambiguous = left->modifiedAmbiguous() || right->modifiedAmbiguous();
+        if (std::abs(ModifiedSecondsBetween(leftSeconds, rightSeconds, ambiguous)) > 4)
             bits |= DV::DiffModDate;
     } else if (!SameTimeWithin4s(m_left->Modified().toDateTime(), m_right->Modified().toDateTime())) {
         bits |= DV::DiffModDate;

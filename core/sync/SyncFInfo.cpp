@@ -49,12 +49,13 @@ bool staysInside(const QString &relativePath, const QString &fileName)
         && ContainedPath::isContained(QStringView(relativePath).mid(3));
 }
 
-int64_t modifiedSeconds(DV::IFileInfo &record)
+// Seconds from the target's modification time to the record's, as the comparison takes them.
+int64_t sourceLaterBy(DV::IFileInfo &record, int64_t targetModified)
 {
     int64_t seconds = 0;
     if (const FInfo *own = FInfo::fromInterface(&record); own && own->modifiedSeconds(seconds))
-        return seconds;
-    return record.Modified().toDateTime().toSecsSinceEpoch();
+        return CoreHelpers::ModifiedSecondsBetween(targetModified, seconds, own->modifiedAmbiguous());
+    return record.Modified().toDateTime().toSecsSinceEpoch() - targetModified;
 }
 
 QStringList splitVersion(const QString &version)
@@ -497,12 +498,12 @@ QString SyncFInfo::TargetVersion(const RecordPaths &paths, const QString &fileNa
 bool SyncFInfo::NeedsUpdate(const RecordPaths &paths, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
                             QStringList &lines)
 {
-    const int64_t sourceDate = modifiedSeconds(record);
+    const int64_t sourceLater = sourceLaterBy(record, target.modified);
     const QString sourceVersion = record.Version();
 
     if (!m_overrideNewer) {
         // A differing size or date settles it without the target's version.
-        if (sourceDate != target.modified || target.size != record.Size())
+        if (sourceLater != 0 || target.size != record.Size())
             return true;
         return sourceVersion != TargetVersion(paths, record.FileName());
     }
@@ -514,7 +515,7 @@ bool SyncFInfo::NeedsUpdate(const RecordPaths &paths, const DV::Platform::FileSt
     }
     if (sourceVersion != targetVersion)
         return IsNewerVersion(sourceVersion, targetVersion);
-    return sourceDate - target.modified > 4;
+    return sourceLater > 4;
 }
 
 bool SyncFInfo::IsNewerVersion(const QString &source, const QString &target)

@@ -4,6 +4,7 @@
 #include "IFileInfoCompares.h"
 #include "IFileInfos.h"
 #include "IsolatedFolders.h"
+#include "LocalTimeZone.h"
 #include "NativeName.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
@@ -182,34 +183,14 @@ TEST_F(SnapshotTest, DateTextsAreEnglishWhateverTheLocaleAndMidnightIsTheDateAlo
     EXPECT_EQ(loaded->Item(QStringLiteral(" n.txt"))->Modified().toDateTime(), evening);
 }
 
-// Local time is New York's while it lives.
-class NewYorkTime {
-public:
-    NewYorkTime() : m_oldZone(qgetenv("TZ"))
-    {
-        qputenv("TZ", "America/New_York");
-        ::tzset();
-    }
-    ~NewYorkTime()
-    {
-        if (m_oldZone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_oldZone);
-        ::tzset();
-    }
-    static bool available() { return QFile::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")); }
-
-private:
-    QByteArray m_oldZone;
-};
+constexpr const char *NewYork = "America/New_York";
 
 // Local times around a change of the offset from UTC keep their moment through a snapshot.
 TEST_F(SnapshotTest, DateTextsAcrossADaylightSavingChangeRoundTrip)
 {
-    if (!NewYorkTime::available())
+    if (!DV::Test::LocalTimeZone::available(NewYork))
         GTEST_SKIP() << "no zone information";
-    const NewYorkTime zone;
+    const DV::Test::LocalTimeZone zone(NewYork);
     struct Moment {
         const char *name;
         int64_t seconds;
@@ -239,9 +220,9 @@ TEST_F(SnapshotTest, DateTextsAcrossADaylightSavingChangeRoundTrip)
 // snapshot's text cannot tell them apart, so either moment matches it.
 TEST_F(SnapshotTest, FilesChangedInTheRepeatedHourEqualTheirOwnSnapshot)
 {
-    if (!NewYorkTime::available())
+    if (!DV::Test::LocalTimeZone::available(NewYork))
         GTEST_SKIP() << "no zone information";
-    const NewYorkTime zone;
+    const DV::Test::LocalTimeZone zone(NewYork);
     writeFile(path(QStringLiteral("tree/daylight.txt")), "x", 1636263000);
     writeFile(path(QStringLiteral("tree/standard.txt")), "x", 1636266600);
     writeFile(path(QStringLiteral("tree/later.txt")), "x", 1636266600);

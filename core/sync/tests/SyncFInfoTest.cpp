@@ -7,6 +7,7 @@
 #include "ITarvex.h"
 #include "NativeName.h"
 #include "IsolatedFolders.h"
+#include "LocalTimeZone.h"
 #include "QtPrinters.h"
 #include "TempFolders.h"
 #include "TestFiles.h"
@@ -683,6 +684,33 @@ TEST_F(SyncTest, SnapshotRootLeadingOutsideTheExtractionFolderIsRefused)
         EXPECT_EQ(error.description(), QStringLiteral("The snapshot's root '/../../etc' leads outside the extraction folder."));
     }
     EXPECT_FALSE(QFileInfo::exists(dst(QStringLiteral("passwd"))));
+}
+
+// 2:30 AM of 10/27/2024 comes twice in Berlin, in summer time and an hour later in winter
+// time: a snapshot's date text cannot tell them apart, so a file of either moment is current
+// with its own snapshot, with or without OverrideNewer; a target ten seconds older is not.
+TEST_F(SyncTest, FileChangedInTheRepeatedHourIsCurrentWithItsOwnSnapshot)
+{
+    constexpr const char *Berlin = "Europe/Berlin";
+    if (!DV::Test::LocalTimeZone::available(Berlin))
+        GTEST_SKIP() << "no zone information";
+    const DV::Test::LocalTimeZone zone(Berlin);
+    for (const int64_t moment : {1729989000, 1729992600}) {
+        for (const bool overrideNewer : {false, true}) {
+            for (const int64_t targetOlderBy : {0, 10}) {
+                SCOPED_TRACE(testing::Message() << moment << (overrideNewer ? " newer only" : "") << " -" << targetOlderBy);
+                QDir(m_dir.path()).removeRecursively();
+                writeFile(src(QStringLiteral("a.txt")), "x", moment);
+                writeFile(dst(QStringLiteral("a.txt")), "x", moment - targetOlderBy);
+                const QString snapshot = m_dir.path() + QStringLiteral("/s.snp");
+                scan(src())->SaveSnapshot(snapshot, true, 6);
+                const QStringList replaced = {QStringLiteral("Backing Up: ") + dst(QStringLiteral("DVBackup/a.txt")),
+                                              QStringLiteral("Replacing : ") + dst(QStringLiteral("a.txt"))};
+                EXPECT_EQ(sync({true, true, overrideNewer, true}, scan(snapshot).get()),
+                          targetOlderBy == 0 ? QStringList(QStringLiteral("Current   : a.txt is up to date.")) : replaced);
+            }
+        }
+    }
 }
 
 // An extraction folder left from before never stands in for the snapshot's zip.
