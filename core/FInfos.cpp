@@ -37,8 +37,9 @@ struct FInfos::ScanState {
     }
 
     // Ascending (KeyPath, KeyName): folders by key path, then the records of the folders
-    // with one key path by name. Of two records with one key the later one found stays.
-    Records sorted() const
+    // with one key path by name. Of two records with one key the later one found stays; the
+    // relative names of the other files are added to leftOut.
+    Records sorted(QStringList &leftOut) const
     {
         std::vector<uint32_t> folders(folderKeyPaths.size());
         std::iota(folders.begin(), folders.end(), 0u);
@@ -57,21 +58,39 @@ struct FInfos::ScanState {
                 for (uint32_t record = folderFirstRecord[folder]; record < end; ++record)
                     group.push_back(record);
             }
-            appendByName(group, result);
+            appendByName(group, result, leftOut);
         }
         return result;
     }
 
-    void appendByName(std::vector<uint32_t> &group, Records &result) const
+    void appendByName(std::vector<uint32_t> &group, Records &result, QStringList &leftOut) const
     {
         std::sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) {
             const int byName = QStringView(found[a]->keyNameRef()).compare(QStringView(found[b]->keyNameRef()));
             return byName != 0 ? byName < 0 : a < b;
         });
-        for (size_t i = 0; i < group.size(); ++i) {
-            if (i + 1 < group.size() && found[group[i]]->keyNameRef() == found[group[i + 1]]->keyNameRef())
-                continue;
-            result.push_back(found[group[i]]);
+        for (size_t first = 0, last = 0; first < group.size(); first = last + 1) {
+            last = first;
+            while (last + 1 < group.size() && found[group[last]]->keyNameRef() == found[group[last + 1]]->keyNameRef())
+                ++last;
+            result.push_back(found[group[last]]);
+            if (last > first)
+                addLeftOut(group.begin() + first, group.begin() + last, *found[group[last]], leftOut);
+        }
+    }
+
+    // The files of records that share the kept record's key; a file that two patterns found
+    // is the same file, not one left out.
+    void addLeftOut(std::vector<uint32_t>::const_iterator first, std::vector<uint32_t>::const_iterator last,
+                    const FInfo &kept, QStringList &leftOut) const
+    {
+        QStringList names{kept.RelativeName()};
+        for (; first != last; ++first) {
+            const QString name = found[*first]->RelativeName();
+            if (!names.contains(name)) {
+                names << name;
+                leftOut << name;
+            }
         }
     }
 };
@@ -188,10 +207,10 @@ void FInfos::ScanRoot()
                        FolderOf(m_root));
         }
     } catch (...) {
-        m_records = scan.sorted(); // the records found before the error stay
+        m_records = scan.sorted(m_leftOut); // the records found before the error stay
         throw;
     }
-    m_records = scan.sorted();
+    m_records = scan.sorted(m_leftOut);
 }
 
 void FInfos::ScanFolder(ScanState &scan, FolderReadAhead &readAhead, const FolderReadAhead::FolderRef &current,
@@ -308,6 +327,7 @@ void FInfos::resetRecords()
     m_added.clear();
     m_replaced.clear();
     m_index.invalidate();
+    m_leftOut.clear();
 }
 
 const KeyIndex<FInfo> &FInfos::index() const

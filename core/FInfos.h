@@ -66,6 +66,7 @@ public:
     QString VerExts() const override { return m_verExts; }
     void SetVerExts(const QString &value) override { m_verExts = value; }
     bool Unzip(const QString &sSrc, const QString &sDest) override;
+    QStringList LeftOutNames() const override { return m_leftOut; }
 
     // --- For the snapshot and zip code of this library ---
 
@@ -130,4 +131,5 @@ private:
     QString m_snapshotTag;
     QString m_verExts = QStringLiteral("exe,dll,ocx,tlb");
     ListCursor m_cursor;
+    QStringList m_leftOut; // relative names of the files the last scan left out for a shared key
 };

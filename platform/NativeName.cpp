@@ -239,6 +239,12 @@ QString NativeName::leftOutWarning(QStringView what, QStringView name)
     return WarningPrefix + QStringLiteral("Left out of %1, %2: %3").arg(what, reason, escaped(name));
 }
 
+QString NativeName::caseTwinWarning(QStringView what, QStringView name)
+{
+    return WarningPrefix
+        + QStringLiteral("Left out of %1, a name differs from it only in letter case: %2").arg(what, escaped(name));
+}
+
 bool NativeName::isWarning(QStringView line)
 {
     return line.startsWith(WarningPrefix);

@@ -26,6 +26,10 @@ public:
     // The warning line for a name that a text (what: "the snapshot") cannot hold:
     // "Warning   : Left out of the snapshot, the name is not UTF-8: caf\xE9.txt".
     static QString leftOutWarning(QStringView what, QStringView name);
+    // The warning line for a file left out because a later name of its folder differs from
+    // its own only in letter case (one key):
+    // "Warning   : Left out of the sync, a name differs from it only in letter case: Makefile".
+    static QString caseTwinWarning(QStringView what, QStringView name);
     // True for a line that begins as such a warning line does.
     static bool isWarning(QStringView line);
 };

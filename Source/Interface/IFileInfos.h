@@ -4,6 +4,8 @@
 #include "ICallBack.h"
 #include "IFileInfo.h"
 
+#include <QStringList>
+
 namespace DV {
 
 // The files of one side: a folder scan or a snapshot, ordered by matching key.
@@ -50,6 +52,9 @@ public:
     virtual QString VerExts() const = 0;
     virtual void SetVerExts(const QString &value) = 0;
     virtual bool Unzip(const QString &sSrc, const QString &sDest) = 0;
+    // The relative names of the files the last scan left out, in key order: each shares its
+    // key with a file found later whose relative name differs only in letter case.
+    virtual QStringList LeftOutNames() const = 0;
 };
 
 } // namespace DV

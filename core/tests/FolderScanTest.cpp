@@ -206,7 +206,7 @@ TEST_F(FolderScanTest, AttributeSetLeavesOutHiddenAndReadOnlyFiles)
     }
 }
 
-TEST_F(FolderScanTest, NamesDifferingInCaseShareOneKeyAndTheLaterWins)
+TEST_F(FolderScanTest, NamesDifferingInCaseShareOneKeyTheLaterWinsAndTheOtherIsNamedAsLeftOut)
 {
     file(QStringLiteral("Same.txt"), "1");
     file(QStringLiteral("same.TXT"), "22");
@@ -217,13 +217,46 @@ TEST_F(FolderScanTest, NamesDifferingInCaseShareOneKeyAndTheLaterWins)
     ASSERT_EQ(side->Count(), 1);
     ASSERT_EQ(callBack->data_.size(), 2u);
     // the record kept is the one reported last
-    const QString last = callBack->data_.back().toString();
-    EXPECT_EQ(last, QStringLiteral(" same.txt"));
-    const int64_t firstSeenSize = QFileInfo(path(QStringLiteral("Same.txt"))).size();
-    (void)firstSeenSize;
-    const auto kept = side->Item(1);
-    QStringList names{QStringLiteral("Same.txt"), QStringLiteral("same.TXT")};
-    EXPECT_TRUE(names.contains(kept->FileName()));
+    EXPECT_EQ(callBack->data_.back().toString(), QStringLiteral(" same.txt"));
+    const QString kept = side->Item(1)->FileName();
+    const QStringList names{QStringLiteral("Same.txt"), QStringLiteral("same.TXT")};
+    ASSERT_TRUE(names.contains(kept));
+    EXPECT_EQ(side->LeftOutNames(), QStringList{names[kept == names[0] ? 1 : 0]});
+
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Same.txt"))));
+    side->GetInfo();
+    EXPECT_EQ(side->LeftOutNames(), QStringList());
+}
+
+TEST_F(FolderScanTest, LeftOutNamesCoverFolderTwinsButNotAFileTwoPatternsFind)
+{
+    file(QStringLiteral("Makefile"));
+    file(QStringLiteral("Sub/a.txt"));
+    file(QStringLiteral("sub/A.txt"));
+    file(QStringLiteral("sub/b.txt"));
+    struct Case {
+        const char *filter;
+        QStringList leftOutOneOf; // the left-out names, one of which is kept instead
+    };
+    const Case cases[] = {
+        {"", {QStringLiteral("../Sub/a.txt"), QStringLiteral("../sub/A.txt")}},
+        {"*,m*,a*", {QStringLiteral("../Sub/a.txt"), QStringLiteral("../sub/A.txt")}},
+        {"m*,*file", {}},
+    };
+    auto side = newSide();
+    side->SetIncludeSub(true);
+    for (const Case &c : cases) {
+        side->SetFilter(QString::fromLatin1(c.filter));
+        side->GetInfo(root());
+        const QStringList leftOut = side->LeftOutNames();
+        if (c.leftOutOneOf.isEmpty()) {
+            EXPECT_EQ(leftOut, QStringList()) << c.filter;
+            continue;
+        }
+        ASSERT_EQ(leftOut.size(), 1) << c.filter;
+        EXPECT_TRUE(c.leftOutOneOf.contains(leftOut[0])) << c.filter;
+        EXPECT_NE(side->Item(QStringLiteral("../sub/a.txt"))->RelativeName(), leftOut[0]) << c.filter;
+    }
 }
 
 TEST_F(FolderScanTest, NamesThatAreNotUtf8StayApartWithTheirOwnBytes)

@@ -233,6 +233,7 @@ bool ActionIniRunner::ProcessINISnap(DV::IINIAction &action)
         const DV::Ptr<DV::IFileInfos> side = m_host.LeftSide();
         if (side->Count() < 1)
             throw runError(QStringLiteral("ProcessINISnap"), QStringLiteral("No matching info for Snapshot."));
+        ReportCaseTwins(u"the snapshot");
         m_host.ShowProgressMessage(QStringLiteral("Saving Snapshot..."));
         side->SaveSnapshot(action.OutPutFileName(), ToBool(action.ZipFiles()), ToInt16(action.ZipFactor()));
         for (side->MoveFirst(); !side->IsEOF(); side->MoveNext()) {
@@ -248,6 +249,7 @@ bool ActionIniRunner::ProcessINISync(DV::IINIAction &action)
 {
     PrepareIniSource(action);
     if (!m_host.IsCanceled()) {
+        ReportCaseTwins(u"the sync");
         m_host.ShowProgressMessage(QStringLiteral("Synchronizing..."));
         const DV::Ptr<DV::ISyncInfo> job =
             DV::Platform::createObject<DV::ISyncInfo>(QLatin1String(DV::ProgId_SyncFInfo));
@@ -272,6 +274,7 @@ bool ActionIniRunner::ProcessINIList(DV::IINIAction &action)
 {
     PrepareIniSource(action);
     if (!m_host.IsCanceled()) {
+        ReportCaseTwins(u"the file list");
         const bool fullPaths = ToBool(action.ListFullPath());
         for (const QString &warning : FileListWriter::WriteFileList(*m_host.LeftSide(), fullPaths, m_host.ListFile())) {
             AddGridLine(warning);
@@ -286,6 +289,16 @@ bool ActionIniRunner::ProcessINIList(DV::IINIAction &action)
         }
     }
     return m_host.IsCanceled();
+}
+
+// The files the source's scan left out for a name that differs only in letter case.
+void ActionIniRunner::ReportCaseTwins(QStringView what)
+{
+    for (const QString &name : m_host.LeftSide()->LeftOutNames()) {
+        const QString warning = NativeName::caseTwinWarning(what, name);
+        AddGridLine(warning);
+        m_warnings << warning;
+    }
 }
 
 void ActionIniRunner::PrepareIniSource(DV::IINIAction &action)

@@ -42,6 +42,7 @@ private:
     bool ProcessINISync(DV::IINIAction &action);
     bool ProcessINIList(DV::IINIAction &action);
     void PrepareIniSource(DV::IINIAction &action);
+    void ReportCaseTwins(QStringView what);
     void AddGridLine(const QString &text);
 
     IniRunHost &m_host;

@@ -273,6 +273,38 @@ TEST_F(RunnerTest, NamesNoTextLineCanHoldAreLeftOutOfTheProductsWithWarningsInTh
     EXPECT_TRUE(host->gridLines.contains(listWarnings[1]));
 }
 
+TEST_F(RunnerTest, NamesDifferingOnlyInCaseShareOneKeyAndEachActionWarnsOfTheFileLeftOut)
+{
+    writeFile(path("twins/Makefile"), "upper");
+    writeFile(path("twins/makefile"), "lower");
+    const QString ini = writeIni(
+        QStringLiteral("[Action1]\r\nActionType = Snap\r\nSourcePath = %1\r\nOutputFileName = %2\r\n\r\n"
+                       "%3"
+                       "[Action3]\r\nActionType = Sync\r\nSourcePath = %1\r\nDestinationPath = %4\r\n"
+                       "AddMissingFiles = 1\r\n")
+            .arg(path("twins"), path("twins.snp"), listAction(2, path("twins"), path("list.txt")), path("dest")));
+    ActionIniRunner runner(*host);
+    runner.SetMenuRun(true);
+    runner.ProcessINIInfo(ini, true);
+    EXPECT_EQ(host->exitCode, 0);
+
+    const QStringList synced = QDir(path("dest")).entryList(QDir::Files);
+    ASSERT_EQ(synced.size(), 1);
+    const QString leftOut = synced[0] == "Makefile" ? "makefile" : "Makefile";
+    EXPECT_EQ(readFile(path("list.txt")), synced[0].toUtf8() + "\r\n");
+    QStringList shown;
+    for (const QString &line : logLines()) {
+        if (line.startsWith("Warning") || line.startsWith("Action "))
+            shown << line;
+    }
+    const QString warning = "Warning   : Left out of %1, a name differs from it only in letter case: " + leftOut;
+    const QStringList warnings{warning.arg("the snapshot"), warning.arg("the file list"), warning.arg("the sync")};
+    EXPECT_EQ(shown, (QStringList{warnings[0], "Action 1 Complete", warnings[1], "Action 2 Complete", warnings[2],
+                                  "Action 3 Complete", "Action INI Completed Successfully - ExitCode is 0"}));
+    for (const QString &line : warnings)
+        EXPECT_TRUE(host->gridLines.contains(line)) << line.toStdString();
+}
+
 TEST_F(RunnerTest, UnusableLogPathFallsBackToTheTemporaryFolder)
 {
     const QString bad = path("no/such/folder/run.log");
