@@ -1,10 +1,14 @@
 #include "AboutDialog.h"
 
+#include "FileSystem.h"
+#include "ITarvex.h"
 #include "MainWindow.h"
-#include "UIGlobals.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
+#include "Process.h"
 #include "RegInfo.h"
+#include "RegistryStore.h"
+#include "UIGlobals.h"
 #include "ViewGlobals.h"
 
 #include <QDesktopServices>
@@ -56,6 +60,9 @@ AboutDialog::AboutDialog(MainWindow &window) : QDialog(&window)
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::hide);
+    auto *sysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    connect(sysInfo, &QPushButton::clicked, this, &AboutDialog::StartSysInfo);
 
     auto *text = new QVBoxLayout;
     text->addWidget(title);
@@ -67,7 +74,11 @@ AboutDialog::AboutDialog(MainWindow &window) : QDialog(&window)
     top->addLayout(text, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(copyright, 1);
-    buttons->addWidget(ok, 0, Qt::AlignBottom);
+    auto *commands = new QVBoxLayout;
+    commands->addStretch(1);
+    commands->addWidget(ok);
+    commands->addWidget(sysInfo);
+    buttons->addLayout(commands);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(UIGlobals::SunkenLine(this));
@@ -89,6 +100,43 @@ bool AboutDialog::OpenWebSite()
     else
         MessageBoxes::critical(MainWindow::AppTitle, QStringLiteral("Can not link to website."), this);
     return false;
+}
+
+void AboutDialog::StartSysInfo()
+{
+    QString program;
+    QString folder;
+    bool started = false;
+    if (GetKeyValue(DV::HiveLocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
+                    QStringLiteral("PATH"), program))
+        started = StartProgram(program);
+    else if (GetKeyValue(DV::HiveLocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
+                         QStringLiteral("MSINFO"), folder)) {
+        program = folder + QStringLiteral("/MSINFO32.EXE");
+        started = DV::Platform::FileSystem::fileExists(program) && StartProgram(program);
+    }
+    if (!started)
+        MessageBoxes::plain(MainWindow::AppTitle, QStringLiteral("System Information Is Unavailable At This Time"), this);
+}
+
+bool AboutDialog::GetKeyValue(int32_t hive, const QString &keyPath, const QString &valueName, QString &value)
+{
+    value.clear();
+    const auto location = DV::Platform::RegistryStore::forHive(hive);
+    if (!location.store)
+        return false;
+    const std::optional<QString> found = location.store->readValue(location.qualified(keyPath), valueName);
+    if (!found)
+        return false;
+    value = *found;
+    if (value.endsWith(QChar(0)))
+        value.chop(1);
+    return true;
+}
+
+bool AboutDialog::StartProgram(const QString &program) const
+{
+    return m_start ? m_start(program) : DV::Platform::Process::startDetached(program, {});
 }
 
 bool AboutDialog::eventFilter(QObject *watched, QEvent *event)

@@ -2,11 +2,14 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class MainWindow;
 class QLabel;
 class QLineEdit;
 
-// The about box: title, version, legal notice and the product's web site.
+// The about box: title, version, legal notice, the product's web site and the start of the
+// system-information tool the machine's registry names.
 class AboutDialog : public QDialog {
     Q_OBJECT
 
@@ -16,10 +19,21 @@ public:
     QLineEdit *siteBox() const { return m_txtSite; }
     // Opens the web site in the desktop's browser; false (after a message) when none opens it.
     bool OpenWebSite();
+    // Starts the system-information tool; a message when the registry names none that starts.
+    void StartSysInfo();
+    // A text value of the registry store; false when the key or the value is missing.
+    static bool GetKeyValue(int32_t hive, const QString &keyPath, const QString &valueName, QString &value);
+
+    // How the tool is started; replaceable where no program may really start.
+    using Starter = std::function<bool(const QString &program)>;
+    void setStarter(Starter starter) { m_start = std::move(starter); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool StartProgram(const QString &program) const;
+
     QLineEdit *m_txtSite;
+    Starter m_start;
 };

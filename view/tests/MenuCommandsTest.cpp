@@ -91,6 +91,8 @@ private slots:
     void aboutBox();
     void aboutBoxSiteClick_data();
     void aboutBoxSiteClick();
+    void aboutBoxSystemInfo_data();
+    void aboutBoxSystemInfo();
     void fileProperties();
 
 private:
@@ -714,6 +716,57 @@ void MenuCommandsTest::aboutBoxSiteClick()
     tarvex->WriteValue(DV::HiveCurrentUser, RegInfo::SettingsKey, QStringLiteral("WebSiteAddress"), QString());
     QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(opened.urls.size(), message.isEmpty() ? 1 : 0);
+}
+
+void MenuCommandsTest::aboutBoxSystemInfo_data()
+{
+    QTest::addColumn<QString>("toolPath");     // HKLM ...\\Shared Tools\\MSINFO, "PATH"
+    QTest::addColumn<QString>("toolLocation"); // HKLM ...\\Shared Tools Location, "MSINFO"
+    QTest::addColumn<QString>("tried");        // the program asked to start, if any
+    QTest::addColumn<bool>("unavailable");     // the message is shown
+    const QString tools = m_env.path(QStringLiteral("tools"));
+    const QString tool = tools + QStringLiteral("/MSINFO32.EXE");
+    QTest::newRow("neither value") << "" << "" << "" << true;
+    QTest::newRow("tool path") << "/opt/sys/info" << tools << "/opt/sys/info" << false;
+    QTest::newRow("tool path that fails") << "/broken/info" << tools << "/broken/info" << true;
+    QTest::newRow("location with the tool") << "" << tools << tool << false;
+    QTest::newRow("location without the tool") << "" << m_env.path(QStringLiteral("L")) << "" << true;
+}
+
+void MenuCommandsTest::aboutBoxSystemInfo()
+{
+    QFETCH(QString, toolPath);
+    QFETCH(QString, toolLocation);
+    QFETCH(QString, tried);
+    QFETCH(bool, unavailable);
+    writeFile(m_env.path(QStringLiteral("tools/MSINFO32.EXE")), "#!/bin/sh\n");
+    const auto tarvex = DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex));
+    const QString shared = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools");
+    tarvex->DeleteKey(DV::HiveLocalMachine, QStringLiteral("SOFTWARE\\Microsoft"));
+    if (!toolPath.isEmpty())
+        tarvex->WriteValue(DV::HiveLocalMachine, shared + QStringLiteral("\\MSINFO"), QStringLiteral("PATH"), toolPath);
+    if (!toolLocation.isEmpty())
+        tarvex->WriteValue(DV::HiveLocalMachine, shared + QStringLiteral(" Location"), QStringLiteral("MSINFO"),
+                           toolLocation);
+    QStringList messages;
+    recordMessages(messages);
+    QStringList programs;
+    AboutDialog about(*m_window);
+    about.setStarter([&programs](const QString &program) {
+        programs << program;
+        return !program.startsWith(QLatin1String("/broken"));
+    });
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    auto *button = about.findChild<QPushButton *>(QStringLiteral("cmdSysInfo"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("&System Info..."));
+    QTest::mouseClick(button, Qt::LeftButton);
+    tarvex->DeleteKey(DV::HiveLocalMachine, QStringLiteral("SOFTWARE\\Microsoft"));
+
+    QCOMPARE(programs, tried.isEmpty() ? QStringList() : QStringList{tried});
+    QCOMPARE(messages, unavailable ? QStringList{QStringLiteral("System Information Is Unavailable At This Time")}
+                                   : QStringList());
 }
 
 void MenuCommandsTest::fileProperties()
