@@ -123,6 +123,20 @@ void SaveFile::commit()
     syncFolderOf(m_target);
 }
 
+FileStatus SaveFile::status() const
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        throw FileError::fromErrno(m_fd < 0 ? EBADF : errno, m_path);
+    FileStatus status;
+    status.size = st.st_size;
+    status.modified = st.st_mtime;
+    status.mode = st.st_mode & 07777;
+    status.device = st.st_dev;
+    status.inode = st.st_ino;
+    return status;
+}
+
 void SaveFile::flush()
 {
     if (m_fd < 0)

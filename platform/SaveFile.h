@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileSystem.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -28,6 +30,8 @@ public:
     // Puts what was written on the disk; a commit after it only gives the file its name.
     void sync();
     void commit();
+    // The file being written (device and inode), which keeps them when commit() names it.
+    FileStatus status() const;
 
     const QString &path() const { return m_path; }
 

@@ -3,6 +3,7 @@
 #include "CoreHelpers.h"
 #include "FInfos.h"
 #include "FileSystem.h"
+#include "SnapshotPair.h"
 #include "SnapshotReader.h"
 #include "SnapshotWriter.h"
 #include "TempFolders.h"
@@ -71,6 +72,16 @@ DV::Ptr<FInfo> makeRecord(const QString &root, FInfo::Folder &folder, SnapshotFo
     return record;
 }
 
+// A pair whose save was interrupted is finished or refused before it is read.
+void requireMatchingPair(const QString &snapshot)
+{
+    try {
+        SnapshotPair(snapshot).requireMatching();
+    } catch (const DV::Error &error) {
+        throw DV::Error(error.number(), error.source(), QStringLiteral("Unable to load snp File.\r\n") + error.description());
+    }
+}
+
 } // namespace
 
 void save(FInfos &infos, const QString &strPath, bool bZip, int16_t iFactor)
@@ -87,6 +98,7 @@ void save(FInfos &infos, const QString &strPath, bool bZip, int16_t iFactor)
 void readHeader(FInfos &infos)
 {
     infos.resetRecords();
+    requireMatchingPair(infos.Root());
     SnapshotReader(infos.Root()).load(true, selectionOf(infos),
                                       [&infos](const SnapshotFormat::Header &header) {
                                           applyHeader(infos, header);
@@ -101,6 +113,7 @@ void readHeader(FInfos &infos)
 void load(FInfos &infos)
 {
     infos.resetRecords();
+    requireMatchingPair(infos.Root());
     FInfo::Folder folder;
     SnapshotReader(infos.Root()).load(
         false, selectionOf(infos), [&infos](const SnapshotFormat::Header &header) { applyHeader(infos, header); },

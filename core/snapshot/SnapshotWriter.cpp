@@ -7,6 +7,7 @@
 #include "NativeName.h"
 #include "SaveFile.h"
 #include "SnapshotFormat.h"
+#include "SnapshotPair.h"
 #include "ZipArchive.h"
 
 #include <QDateTime>
@@ -118,6 +119,10 @@ bool SnapshotWriter::writeFile(const QString &path, bool zip, int16_t level)
             throw DV::Error(DV::ErrBase, SaveSource, QStringLiteral("A name that is not UTF-8 cannot be saved in a snapshot: ")
                                                          + DV::Platform::NativeName::escaped(value));
     }
+    // What an earlier save left half done is finished first; a pair it cannot mend is
+    // replaced by this one.
+    SnapshotPair pair(path);
+    pair.settle();
     std::optional<ZipArchive> archive;
     if (zip) {
         archive.emplace();
@@ -151,13 +156,22 @@ bool SnapshotWriter::writeFile(const QString &path, bool zip, int16_t level)
             flush(file, out);
     }
     flush(file, out);
-    // Both files are complete and on disk before either takes its name, so the two take
-    // their names one right after the other: a kill leaves the old pair or the new one.
+    // Both files are complete and on disk before either takes its name. Between the two
+    // renames the marker tells the next run how to finish the pair.
     file.sync();
+    QString stagedZip;
     if (archive) {
         archive->CloseAside();
-        archive->PutInPlace();
+        stagedZip = archive->StagedName();
     }
+    if (stagedZip.isEmpty()) {
+        file.commit();
+        return cancelled;
+    }
+    pair.begin(file.status(), stagedZip);
     file.commit();
+    SnapshotPair::killPointForTests();
+    archive->PutInPlace();
+    pair.end();
     return cancelled;
 }

@@ -301,16 +301,26 @@ void ZipArchive::CloseAside()
         ::close(fd);
     if (!synced)
         throw writeError(m_zipName, error);
+    // A folder under the archive's name would fail PutInPlace: found out before anything
+    // else takes its name.
+    struct stat target;
+    if (::lstat(nativePath(m_zipName).constData(), &target) == 0 && S_ISDIR(target.st_mode))
+        throw writeError(m_zipName, EISDIR);
 }
 
 void ZipArchive::PutInPlace()
 {
     if (!m_staged)
         return;
-    if (::rename(nativePath(m_stagingName).constData(), nativePath(m_zipName).constData()) != 0)
-        throw writeError(m_zipName, errno);
+    PutStagedInPlace(m_stagingName, m_zipName);
     m_staged = false;
     m_stagingName.clear();
+}
+
+void ZipArchive::PutStagedInPlace(const QString &staged, const QString &zipName)
+{
+    if (::rename(nativePath(staged).constData(), nativePath(zipName).constData()) != 0)
+        throw writeError(zipName, errno);
 }
 
 QString ZipArchive::failedFile() const

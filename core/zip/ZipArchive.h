@@ -36,6 +36,10 @@ public:
     // name beside its own; PutInPlace gives it its name. Destroyed in between, it is removed.
     void CloseAside();
     void PutInPlace();
+    // The new archive written aside, before PutInPlace; empty when there is none.
+    QString StagedName() const { return m_staged ? m_stagingName : QString(); }
+    // Gives an archive written aside (by this or an earlier run) its name.
+    static void PutStagedInPlace(const QString &staged, const QString &zipName);
 
     void InitExtract(const QString &targetFolder);
     // Extracts the entry named entryName ("a/b.txt") below the target folder; false when

@@ -92,11 +92,11 @@ protected:
         ::utime(QFile::encodeName(file).constData(), &times);
     }
 
-    QString writeJob(const QString &action) const
+    QString writeJob(const QString &action, const QString &name = "job.ini") const
     {
-        writeFile("job.ini", ("[Dorvanel]\r\nVersion = 2.0\r\nErrLog = " + path("run.log") + "\r\n[Action1]\r\n" + action)
-                                 .toUtf8());
-        return path("job.ini");
+        writeFile(name, ("[Dorvanel]\r\nVersion = 2.0\r\nErrLog = " + path("run.log") + "\r\n[Action1]\r\n" + action)
+                            .toUtf8());
+        return path(name);
     }
 
     // Starts dvview on the job and kills it after delay milliseconds; false when it ended first.
@@ -177,6 +177,34 @@ protected:
 
     void runSyncTrials(bool backup);
     void runSnapTrials();
+
+    // The old pair: a snapshot of the previous versions with its zip; the source then holds
+    // the current versions.
+    void makeOldPair(const QString &ini, QByteArray &oldSnapshot, QByteArray &oldZip)
+    {
+        QDir().mkpath(path("out"));
+        for (int i = 0; i < FileCount; ++i)
+            writeVersion(path("src/" + relativeName(i)), i, false);
+        timedRun(ini);
+        oldSnapshot = readFile(path("out/tree.snp"));
+        oldZip = readFile(path("out/tree.zip"));
+        for (int i = 0; i < FileCount; ++i)
+            writeVersion(path("src/" + relativeName(i)), i, true);
+    }
+
+    QString snapJob() const
+    {
+        return writeJob("ActionType = Snap\r\nSourcePath = " + path("src") + "\r\nIncludeSubs = 1\r\n"
+                        "OutputFileName = " + path("out") + "/tree.snp\r\nZipFiles = 1\r\nZipFFactor = 5\r\n");
+    }
+
+    // A job that only reads the snapshot.
+    QString listJob() const
+    {
+        return writeJob("ActionType = List\r\nSourcePath = " + path("out/tree.snp") + "\r\nIncludeSubs = 1\r\n"
+                        "OutputFileName = " + path("list.txt") + "\r\n",
+                        "list.ini");
+    }
 };
 
 // Which version a file holds: 1 the source's, 0 the previous one, -1 neither, -2 absent.
@@ -304,24 +332,24 @@ QList<qint64> allSizes(bool current)
 void KillRunTest::runSnapTrials()
 {
     const QString out = path("out");
-    const QString ini = writeJob("ActionType = Snap\r\nSourcePath = " + path("src") + "\r\nIncludeSubs = 1\r\n"
-                                 "OutputFileName = " + out + "/tree.snp\r\nZipFiles = 1\r\nZipFFactor = 5\r\n");
-    // The old pair: a snapshot with its zip of the previous versions.
-    QDir().mkpath(out);
-    for (int i = 0; i < FileCount; ++i)
-        writeVersion(path("src/" + relativeName(i)), i, false);
-    timedRun(ini);
-    const QByteArray oldSnapshot = readFile(out + "/tree.snp");
-    const QByteArray oldZip = readFile(out + "/tree.zip");
+    const QString ini = snapJob();
+    QByteArray oldSnapshot;
+    QByteArray oldZip;
+    makeOldPair(ini, oldSnapshot, oldZip);
     ASSERT_EQ(recordSizes(oldSnapshot), allSizes(false));
-    for (int i = 0; i < FileCount; ++i)
-        writeVersion(path("src/" + relativeName(i)), i, true);
     const auto prepare = [&] {
         QDir(out).removeRecursively();
         writeFile(out + "/tree.snp", oldSnapshot);
         writeFile(out + "/tree.zip", oldZip);
     };
     const Figures figures = killTrials(ini, prepare, [&](int trial, int delay, Figures &figures) {
+        // Killed between the two renames: the pair is what the next reader sees.
+        if (QFile::exists(out + "/tree.snp.pair")) {
+            const Run reader = runDvview(listJob());
+            EXPECT_EQ(reader.exitCode, 0) << reader.errorOutput.constData();
+            figures.notes << QStringLiteral("trial %1 (%2 ms): killed between the renames, settled by a reader")
+                                 .arg(trial).arg(delay);
+        }
         const QByteArray snapshot = readFile(out + "/tree.snp");
         const bool oldPair = snapshot == oldSnapshot && readFile(out + "/tree.zip") == oldZip;
         const bool newPair = recordSizes(snapshot) == allSizes(true) && entrySizes(out + "/tree.zip") == allSizes(true);
@@ -390,6 +418,56 @@ TEST_F(KillRunTest, KilledSyncWithBackupLeavesEveryFileWholeAndNothingBehind)
 TEST_F(KillRunTest, KilledSnapWithZipLeavesAMatchingPairAndNothingBehind)
 {
     runSnapTrials();
+}
+
+// Killed between the snapshot's rename and its zip's: the next run that reads or writes the
+// snapshot finishes the pair; when the new zip is gone too, a reader refuses the pair naming
+// it, and the next save mends it.
+TEST_F(KillRunTest, SnapKilledBetweenItsTwoRenamesIsFinishedByTheNextRun)
+{
+    const QString out = path("out");
+    const QString ini = snapJob();
+    QByteArray oldSnapshot;
+    QByteArray oldZip;
+    makeOldPair(ini, oldSnapshot, oldZip);
+    const QStringList pair = {"tree.snp", "tree.zip"};
+    const struct {
+        const char *name;
+        bool reader;
+        bool zipLost;
+    } cases[] = {{"read", true, false}, {"written", false, false}, {"read without its zip", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out).removeRecursively();
+        writeFile(out + "/tree.snp", oldSnapshot);
+        writeFile(out + "/tree.zip", oldZip);
+        QProcess killed;
+        QProcessEnvironment environment = m_env;
+        environment.insert("DV_SNAPSHOT_KILL_BETWEEN_RENAMES", "1");
+        killed.setProcessEnvironment(environment);
+        killed.start(DVVIEW_PROGRAM, {ini});
+        ASSERT_TRUE(killed.waitForFinished(60000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+        ASSERT_EQ(recordSizes(readFile(out + "/tree.snp")), allSizes(true));
+        ASSERT_EQ(readFile(out + "/tree.zip"), oldZip);
+        ASSERT_TRUE(QFile::exists(out + "/tree.snp.pair"));
+        if (c.zipLost) {
+            for (const QString &file : filesBelow(out)) {
+                if (file.startsWith("tree.zip."))
+                    QFile::remove(out + '/' + file);
+            }
+            const Run refused = runDvview(listJob());
+            EXPECT_EQ(refused.exitCode, 1);
+            const QString reason = "The snapshot " + out + "/tree.snp and its zip " + out + "/tree.zip do not belong together";
+            EXPECT_TRUE(readFile(path("run.log")).contains(reason.toUtf8())) << readFile(path("run.log")).constData();
+            EXPECT_EQ(readFile(out + "/tree.zip"), oldZip);
+        }
+        const Run next = runDvview(c.reader && !c.zipLost ? listJob() : ini);
+        EXPECT_EQ(next.exitCode, 0) << readFile(path("run.log")).constData();
+        EXPECT_EQ(recordSizes(readFile(out + "/tree.snp")), allSizes(true));
+        EXPECT_EQ(entrySizes(out + "/tree.zip"), allSizes(true));
+        EXPECT_EQ(filesBelow(out), pair);
+    }
 }
 
 } // namespace
