@@ -133,22 +133,12 @@ void FilePairLoader::open(int index)
     const int fd = DV::Platform::FileSystem::openForReading(m_paths[index]);
     if (fd < 0)
         fail(m_paths[index], QString::fromLocal8Bit(std::strerror(errno)), QStringLiteral("Cannot open"));
-    if (!side.file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!side.file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         fail(m_paths[index], side.file.errorString(), QStringLiteral("Cannot open"));
     }
     side.size = side.file.size();
-    side.mapping = DV::Platform::MappedFile::map(fd, side.size);
-    side.data = side.mapping ? QByteArray::fromRawData(side.mapping->data(), side.size)
-                             : QByteArray(side.size, Qt::Uninitialized);
-}
-
-// A mapped file that lost pages while being looked at is not shown with holes.
-void FilePairLoader::checkMapping(int index) const
-{
-    const Side &side = m_sides[index];
-    if (side.mapping && side.mapping->hasFailed())
-        fail(m_paths[index], QStringLiteral("the file changed while being read"), QStringLiteral("Cannot read"));
+    side.data = QByteArray(side.size, Qt::Uninitialized);
 }
 
 bool FilePairLoader::readBlock(int index)
@@ -157,7 +147,7 @@ bool FilePairLoader::readBlock(int index)
     const qint64 want = std::min(BlockSize, side.size - side.done);
     if (want <= 0)
         return false;
-    const qint64 got = side.mapping ? want : side.file.read(side.data.data() + side.done, want);
+    const qint64 got = side.file.read(side.data.data() + side.done, want);
     if (got < 0)
         fail(m_paths[index], side.file.errorString(), QStringLiteral("Cannot read"));
     if (got == 0) {
@@ -189,7 +179,7 @@ LineStore FilePairLoader::makeStore(Side &side) const
 {
     if (!side.hasMark && !isValidUtf8(side.data))
         side.encoding = TextEncoding::SingleByte;
-    LineStore store(std::move(side.data), side.bodyStart, side.encoding, side.mapping);
+    LineStore store(std::move(side.data), side.bodyStart, side.encoding);
     side.data = QByteArray();
     return store;
 }
@@ -242,8 +232,6 @@ FilePairLoader::Outcome FilePairLoader::AnalyzeFiles(ProgressThrottle &progress)
     const bool binary = leftNul.get() || rightNul;
     if (progress.isCanceled())
         return Outcome::Canceled;
-    checkMapping(0);
-    checkMapping(1);
     if (binary)
         return compareBinary(progress);
     for (Side &side : m_sides)
@@ -252,8 +240,6 @@ FilePairLoader::Outcome FilePairLoader::AnalyzeFiles(ProgressThrottle &progress)
     std::future<LineStore> left = std::async(std::launch::async, [this] { return makeStore(m_sides[0]); });
     m_stores[1] = makeStore(m_sides[1]);
     m_stores[0] = left.get();
-    checkMapping(0);
-    checkMapping(1);
     return Outcome::Text;
 }
 

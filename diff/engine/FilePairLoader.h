@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LineStore.h"
-#include "MappedFile.h"
 #include "ProgressThrottle.h"
 
 #include <QFile>
@@ -11,7 +10,8 @@
 namespace DV::Diff {
 
 // Reads both files of a comparison side by side, in blocks, and tells text from binary.
-// A file that can be mapped into memory is looked at in place instead of read.
+// The text is read into memory, not mapped: what is shown later stays what was compared,
+// whatever happens to the files meanwhile.
 //
 // A file is binary when it holds a NUL character. Text is UTF-8, or Windows-1252 when it
 // is not valid UTF-8; a UTF-8 or UTF-16 byte-order mark is honoured and dropped. A binary
@@ -37,7 +37,6 @@ public:
 private:
     struct Side {
         QFile file;
-        std::shared_ptr<DV::Platform::MappedFile> mapping;   // holds data's bytes when mapped
         QByteArray data;
         qint64 size = 0;
         qint64 done = 0;
@@ -49,7 +48,6 @@ private:
 
     void open(int side);
     bool readBlock(int side);   // true when the block holds a NUL character
-    void checkMapping(int side) const;
     // Reads the rest of the file until stop is set; true (and stop set) on a NUL character.
     bool readAll(int side, std::atomic<bool> &stop);
     Outcome compareBinary(ProgressThrottle &progress);

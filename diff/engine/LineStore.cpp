@@ -222,8 +222,8 @@ bool isBlankText(QStringView text)
     return true;
 }
 
-LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding, std::shared_ptr<const void> keeper)
-    : m_keeper(std::move(keeper)), m_data(std::move(data)), m_encoding(encoding)
+LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding)
+    : m_data(std::move(data)), m_encoding(encoding)
 {
     if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
         findLineStartsUtf16(bodyStart, encoding == TextEncoding::Utf16BE);

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace DV::Diff {
@@ -24,9 +23,8 @@ enum class TextEncoding {
 class LineStore {
 public:
     LineStore() = default;
-    // bodyStart skips a byte-order mark; keeper holds data's bytes when data does not.
-    LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding,
-              std::shared_ptr<const void> keeper = nullptr);
+    // bodyStart skips a byte-order mark.
+    LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding);
 
     TextEncoding encoding() const { return m_encoding; }
     int64_t lineCount() const { return int64_t(m_starts.size()) - 1; }
@@ -55,7 +53,6 @@ private:
     QString decode(QByteArrayView bytes) const;
     qsizetype bodyStart() const { return qsizetype(m_starts[0]); }
 
-    std::shared_ptr<const void> m_keeper;
     QByteArray m_data;
     TextEncoding m_encoding = TextEncoding::Utf8;
     LineOffsets m_starts;   // line n spans [m_starts[n - 1], m_starts[n])

@@ -464,6 +464,28 @@ private slots:
         QCOMPARE(changed->resultExitCode(), int(ExitDifferent));
     }
 
+    // The window shows the text that was compared, whatever happens to the file afterwards.
+    void fileChangedAfterLoadingStillShowsTheComparedText()
+    {
+        const QByteArray left = "first line\nsecond line\nthird\n";
+        const QStringList shown = {"first line", "second line", "third"};
+        for (const bool truncate : {false, true}) {
+            auto w = open(left, "first line\nsecond LINE\nthird\n");
+            QVERIFY(w);
+            QFile file(m_dir.filePath("l.txt"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(truncate ? file.resize(0) : file.write("CHANGED!") == 8);
+            file.close();
+            w->grid(0)->bodyView()->viewport()->repaint();
+            const DV::GridModel *model = w->grid(0)->bodyModel();
+            QCOMPARE(model->rowCount(), 3);
+            for (int row = 0; row < 3; ++row)
+                QCOMPARE(model->data(model->index(row, 1), Qt::DisplayRole).toString(), shown[row]);
+            QCOMPARE(model->data(model->index(1, 1), Qt::ForegroundRole).value<QBrush>().color(),
+                     DiffGridSource::Changed);
+        }
+    }
+
     void mostRecentList()
     {
         FindDialog dialog(nullptr);
