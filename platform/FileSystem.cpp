@@ -2,6 +2,7 @@
 
 #include "DVError.h"
 #include "FileError.h"
+#include "FolderHandle.h"
 #include "PeVersionReader.h"
 #include "NativeName.h"
 
@@ -31,12 +32,6 @@ namespace {
 [[noreturn]] void failFromErrno(int error, const QString &path)
 {
     throw FileError::fromErrno(error, path);
-}
-
-FileStatus toStatus(const struct stat &st)
-{
-    return FileStatus{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec), uint32_t(st.st_mode & 07777),
-                      uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -137,35 +132,29 @@ bool copyContent(int from, int to, int64_t size, const FileSystem::CopyProgress 
     }
 }
 
-// An unnamed file in the destination's folder; -1 where the file system has none.
-int createUnnamedBeside(const QString &destination)
+// An unnamed file in the folder; -1 where the file system has none.
+int createUnnamedIn(int folder)
 {
-    const QByteArray folder = NativeName::encode(FileSystem::parentFolder(destination));
-    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
-// Gives an unnamed file its name; false with errno set when that fails.
-bool linkUnnamed(int fd, const QByteArray &target)
+// Gives an unnamed file its name in the folder; false with errno set when that fails.
+bool linkUnnamed(int fd, int folder, const QByteArray &name)
 {
-    if (::linkat(fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0)
+    if (::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
         return true;
     if (errno != EPERM && errno != ENOENT)
         return false;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-QByteArray temporaryNameBeside(const QString &destination)
-{
-    return FileSystem::temporaryNameBeside(NativeName::encode(FileSystem::absolutePath(destination)));
-}
-
-// Creates a new hidden file beside the destination; answers its descriptor and path.
-int createTemporaryBeside(const QString &destination, QByteArray &tempPath)
+// Creates a new hidden file beside name in the folder; answers its descriptor and name.
+int createTemporaryIn(int folder, const QByteArray &name, const QString &destination, QByteArray &tempName)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = temporaryNameBeside(destination);
-        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        tempName = FileSystem::temporaryNameBeside(name);
+        const int fd = ::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST)
@@ -174,20 +163,44 @@ int createTemporaryBeside(const QString &destination, QByteArray &tempPath)
     fail(75, QStringLiteral("Path/File access error"), destination);
 }
 
-// Gives a complete unnamed copy a temporary name beside the destination.
-void linkUnnamedBeside(int fd, const QString &destination, QByteArray &tempPath)
+// Gives a complete unnamed copy a temporary name beside name in the folder.
+void linkUnnamedIn(int fd, int folder, const QByteArray &name, const QString &destination, QByteArray &tempName)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = temporaryNameBeside(destination);
-        if (linkUnnamed(fd, tempPath))
+        tempName = FileSystem::temporaryNameBeside(name);
+        if (linkUnnamed(fd, folder, tempName))
             return;
         if (errno != EEXIST) {
-            tempPath.clear();
+            tempName.clear();
             failFromErrno(errno, destination);
         }
     }
-    tempPath.clear();
+    tempName.clear();
     fail(75, QStringLiteral("Path/File access error"), destination);
+}
+
+// Opens a file of the folder for reading, never through a link there.
+int openInFolder(const FolderHandle &folder, const QString &name, struct stat &st)
+{
+    const int fd = ::openat(folder.descriptor(), NativeName::encode(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        failFromErrno(errno == ELOOP ? ENOENT : errno, folder.pathOf(name));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(53, QStringLiteral("File not found"), folder.pathOf(name));
+    }
+    return fd;
+}
+
+// The folder that destination goes into, followed through links as the caller named it.
+std::shared_ptr<const FolderHandle> folderOf(const QString &destination)
+{
+    const QString folder = FileSystem::parentFolder(destination);
+    const int fd = ::open(NativeName::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        failFromErrno(errno == ENOENT ? ENOTDIR : errno, destination);
+    return std::make_shared<const FolderHandle>(fd, folder);
 }
 
 // The process's current folder, read as bytes.
@@ -269,9 +282,21 @@ FolderListing FileSystem::readFolder(const QString &path, bool followLink,
                                      const std::function<bool(QStringView)> &wantVersion)
 {
     const QByteArray native = NativeName::encode(path);
-    int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
         failFromErrno(errno == ENOENT || errno == ELOOP ? ENOTDIR : errno, path);
+    return listFolder(fd, path, wantFile, wantVersion);
+}
+
+FileStatus FileSystem::toStatus(const struct stat &st)
+{
+    return FileStatus{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec), uint32_t(st.st_mode & 07777),
+                      uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+FolderListing FileSystem::listFolder(int fd, const QString &path, const std::function<bool(QStringView)> &wantFile,
+                                     const std::function<bool(QStringView)> &wantVersion)
+{
     FolderListing listing;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -378,28 +403,47 @@ bool FileSystem::copyFile(const QString &source, const QString &destination, boo
 FileSystem::PreparedCopy FileSystem::prepareCopy(const QString &source, const QString &destination, bool overwrite,
                                                  const CopyProgress &progress)
 {
-    return prepare(source, destination, overwrite, progress, true);
+    struct stat from {};
+    const Descriptor input(openRegularFile(source, from));
+    return prepare(input.get(), from, source, folderOf(destination), fileName(destination), destination, overwrite, progress,
+                   true);
 }
 
-FileSystem::PreparedCopy FileSystem::prepareNewCopy(const QString &source, const QString &destination)
-{
-    return prepare(source, destination, true, {}, false);
-}
-
-FileSystem::PreparedCopy FileSystem::prepare(const QString &source, const QString &destination, bool overwrite,
-                                             const CopyProgress &progress, bool lookAtTarget)
+FileSystem::PreparedCopy FileSystem::prepareCopyInto(const QString &source,
+                                                     const std::shared_ptr<const FolderHandle> &folder,
+                                                     const QString &name, bool newFile)
 {
     struct stat from {};
-    Descriptor input(openRegularFile(source, from));
+    const Descriptor input(openRegularFile(source, from));
+    return prepare(input.get(), from, source, folder, name, folder->pathOf(name), true, {}, !newFile);
+}
+
+FileSystem::PreparedCopy FileSystem::prepareCopyInto(const FolderHandle &sourceFolder, const QString &sourceName,
+                                                     const std::shared_ptr<const FolderHandle> &folder,
+                                                     const QString &name)
+{
+    struct stat from {};
+    const Descriptor input(openInFolder(sourceFolder, sourceName, from));
+    return prepare(input.get(), from, sourceFolder.pathOf(sourceName), folder, name, folder->pathOf(name), true, {}, true);
+}
+
+FileSystem::PreparedCopy FileSystem::prepare(int source, const struct stat &opened, const QString &sourcePath,
+                                             const std::shared_ptr<const FolderHandle> &folder, const QString &name,
+                                             const QString &destination, bool overwrite, const CopyProgress &progress,
+                                             bool lookAtTarget)
+{
+    struct stat from = opened;
     PreparedCopy copy;
+    copy.m_folder = folder;
     copy.m_destination = destination;
-    copy.m_target = NativeName::encode(destination);
+    copy.m_name = NativeName::encode(name);
     copy.m_overwrite = overwrite;
+    const int at = folder->descriptor();
     struct stat own {};
-    copy.m_targetExisted = lookAtTarget && ::lstat(copy.m_target.constData(), &own) == 0;
+    copy.m_targetExisted = lookAtTarget && ::fstatat(at, copy.m_name.constData(), &own, AT_SYMLINK_NOFOLLOW) == 0;
     if (copy.m_targetExisted) {
         struct stat to {};
-        if (::stat(copy.m_target.constData(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
+        if (::fstatat(at, copy.m_name.constData(), &to, 0) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
             fail(70, QStringLiteral("Permission denied: a file cannot be copied onto itself"), destination);
         // A symbolic link is replaced by the copy, never followed.
         if (!S_ISREG(own.st_mode) && !S_ISLNK(own.st_mode))
@@ -409,12 +453,12 @@ FileSystem::PreparedCopy FileSystem::prepare(const QString &source, const QStrin
     }
     // The copy stays unnamed until complete where the file system allows it; elsewhere it
     // has a temporary name, locked so that a sync knows it belongs to a running copy.
-    copy.m_fd = createUnnamedBeside(destination);
+    copy.m_fd = createUnnamedIn(at);
     if (copy.m_fd < 0) {
-        copy.m_fd = createTemporaryBeside(destination, copy.m_tempPath);
+        copy.m_fd = createTemporaryIn(at, copy.m_name, destination, copy.m_tempName);
         ::flock(copy.m_fd, LOCK_EX);
     }
-    if (!copyContent(input.get(), copy.m_fd, from.st_size, progress, source, destination))
+    if (!copyContent(source, copy.m_fd, from.st_size, progress, sourcePath, destination))
         return PreparedCopy();
     if (::fchmod(copy.m_fd, from.st_mode & 07777) != 0)
         failFromErrno(errno, destination);
@@ -425,11 +469,10 @@ FileSystem::PreparedCopy FileSystem::prepare(const QString &source, const QStrin
 }
 
 FileSystem::PreparedCopy::PreparedCopy(PreparedCopy &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_tempPath(std::move(other.m_tempPath)), m_target(std::move(other.m_target)),
-      m_destination(std::move(other.m_destination)), m_targetExisted(other.m_targetExisted),
-      m_overwrite(other.m_overwrite)
+    : m_fd(std::exchange(other.m_fd, -1)), m_folder(std::move(other.m_folder)), m_name(std::move(other.m_name)),
+      m_tempName(std::exchange(other.m_tempName, QByteArray())), m_destination(std::move(other.m_destination)),
+      m_targetExisted(other.m_targetExisted), m_overwrite(other.m_overwrite)
 {
-    other.m_tempPath.clear();
 }
 
 FileSystem::PreparedCopy &FileSystem::PreparedCopy::operator=(PreparedCopy &&other) noexcept
@@ -437,9 +480,9 @@ FileSystem::PreparedCopy &FileSystem::PreparedCopy::operator=(PreparedCopy &&oth
     if (this != &other) {
         discard();
         m_fd = std::exchange(other.m_fd, -1);
-        m_tempPath = std::move(other.m_tempPath);
-        other.m_tempPath.clear();
-        m_target = std::move(other.m_target);
+        m_folder = std::move(other.m_folder);
+        m_name = std::move(other.m_name);
+        m_tempName = std::exchange(other.m_tempName, QByteArray());
         m_destination = std::move(other.m_destination);
         m_targetExisted = other.m_targetExisted;
         m_overwrite = other.m_overwrite;
@@ -454,9 +497,9 @@ FileSystem::PreparedCopy::~PreparedCopy()
 
 void FileSystem::PreparedCopy::discard() noexcept
 {
-    if (!m_tempPath.isEmpty())
-        ::unlink(m_tempPath.constData());
-    m_tempPath.clear();
+    if (!m_tempName.isEmpty())
+        ::unlinkat(m_folder->descriptor(), m_tempName.constData(), 0);
+    m_tempName.clear();
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
 }
@@ -465,9 +508,10 @@ void FileSystem::PreparedCopy::discard() noexcept
 // meanwhile, gets a temporary name renamed over the destination.
 void FileSystem::PreparedCopy::commit()
 {
-    const bool unnamed = m_tempPath.isEmpty();
+    const int at = m_folder->descriptor();
+    const bool unnamed = m_tempName.isEmpty();
     if (unnamed && !m_targetExisted) {
-        if (linkUnnamed(m_fd, m_target)) {
+        if (linkUnnamed(m_fd, at, m_name)) {
             discard();
             return;
         }
@@ -476,11 +520,11 @@ void FileSystem::PreparedCopy::commit()
     }
     if (unnamed) {
         ::flock(m_fd, LOCK_EX);
-        linkUnnamedBeside(m_fd, m_destination, m_tempPath);
+        linkUnnamedIn(m_fd, at, m_name, m_destination, m_tempName);
     }
-    if (::rename(m_tempPath.constData(), m_target.constData()) != 0)
+    if (::renameat(at, m_tempName.constData(), at, m_name.constData()) != 0)
         failFromErrno(errno, m_destination);
-    m_tempPath.clear();
+    m_tempName.clear();
     if (::close(std::exchange(m_fd, -1)) != 0)
         failFromErrno(errno, m_destination);
 }
@@ -526,22 +570,6 @@ int64_t FileSystem::freeSpace(const QString &path)
     if (::statvfs(NativeName::encode(path).constData(), &info) != 0)
         failFromErrno(errno == ENOENT ? ENOTDIR : errno, path);
     return int64_t(info.f_bavail) * int64_t(info.f_frsize);
-}
-
-QString FileSystem::linkedFolderBelow(const QString &root, const QString &folder)
-{
-    const QString base = absolutePath(root);
-    const QString below = absolutePath(folder);
-    if (!below.startsWith(base) || (below.size() > base.size() && base != u"/" && below[base.size()] != u'/'))
-        return QString();
-    QString part = base == u"/" ? QString() : base;
-    for (QStringView name : QStringView(below).mid(base.size()).split(u'/', Qt::SkipEmptyParts)) {
-        part += u'/';
-        part += name;
-        if (isSymbolicLink(part))
-            return part;
-    }
-    return QString();
 }
 
 void FileSystem::createFolder(const QString &path)

@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <vector>
 
+struct stat;
+
 namespace DV::Platform {
+
+class FolderHandle;
 
 // What the file system tells about one regular file.
 struct FileStatus {
@@ -122,8 +127,9 @@ public:
         void discard() noexcept;
 
         int m_fd = -1;
-        QByteArray m_tempPath; // empty while the copy is unnamed
-        QByteArray m_target;
+        std::shared_ptr<const FolderHandle> m_folder;
+        QByteArray m_name;
+        QByteArray m_tempName; // empty while the copy is unnamed
         QString m_destination;
         bool m_targetExisted = false;
         bool m_overwrite = true;
@@ -131,9 +137,14 @@ public:
     // The first half of copyFile, which may run on any thread; commit is the second.
     static PreparedCopy prepareCopy(const QString &source, const QString &destination, bool overwrite = true,
                                     const CopyProgress &progress = {});
-    // The same for a destination that a folder listing has just shown free: the name is not
-    // looked at again; should it be taken meanwhile, the copy replaces it.
-    static PreparedCopy prepareNewCopy(const QString &source, const QString &destination);
+    // The same into a folder held open, under name there. newFile: a folder listing has just
+    // shown the name free, so it is not looked at again; should it be taken meanwhile, the
+    // copy replaces it.
+    static PreparedCopy prepareCopyInto(const QString &source, const std::shared_ptr<const FolderHandle> &folder,
+                                        const QString &name, bool newFile);
+    // A file of a folder held open, never read through a symbolic link there, into another.
+    static PreparedCopy prepareCopyInto(const FolderHandle &sourceFolder, const QString &sourceName,
+                                        const std::shared_ptr<const FolderHandle> &folder, const QString &name);
 
     // True when the copy temporaries of copyFile would be named so (".name.XXXXXXXX.tmp").
     static bool isCopyTemporaryName(QStringView name);
@@ -145,8 +156,6 @@ public:
     static bool isSymbolicLink(const QString &path);
     // The bytes that an unprivileged writer may still store on the file system of path.
     static int64_t freeSpace(const QString &path);
-    // The first folder from below root down to folder that is a symbolic link; empty when none.
-    static QString linkedFolderBelow(const QString &root, const QString &folder);
 
     static void createFolder(const QString &path);
     // Makes the folder and every missing folder above it; false with errno set when that fails.
@@ -163,7 +172,15 @@ public:
     static void deleteFolder(const QString &path);
 
 private:
-    static PreparedCopy prepare(const QString &source, const QString &destination, bool overwrite,
+    friend class FolderHandle;
+    static FileStatus toStatus(const struct ::stat &st);
+    // Reads the folder open on descriptor, which it closes; path names it in errors.
+    static FolderListing listFolder(int descriptor, const QString &path, const std::function<bool(QStringView)> &wantFile,
+                                    const std::function<bool(QStringView)> &wantVersion);
+    // source: open on a file whose status opened holds.
+    static PreparedCopy prepare(int source, const struct ::stat &opened, const QString &sourcePath,
+                                const std::shared_ptr<const FolderHandle> &folder,
+                                const QString &name, const QString &destination, bool overwrite,
                                 const CopyProgress &progress, bool lookAtTarget);
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "FolderHandle.h"
 #include "WorkerPool.h"
 
 #include <future>
@@ -10,11 +11,16 @@
 class CopyPipeline {
 public:
     using PreparedCopy = DV::Platform::FileSystem::PreparedCopy;
+    using FolderHandle = DV::Platform::FolderHandle;
 
     CopyPipeline();
 
-    // newFile: a folder listing has just shown the destination free.
-    std::future<PreparedCopy> prepare(const QString &source, const QString &destination, bool newFile);
+    // newFile: a folder listing has just shown the name free.
+    std::future<PreparedCopy> prepare(const QString &source, const FolderHandle::Ptr &folder, const QString &name,
+                                      bool newFile);
+    // A file of one open folder into another, as a backup copy.
+    std::future<PreparedCopy> prepare(const FolderHandle::Ptr &sourceFolder, const QString &sourceName,
+                                      const FolderHandle::Ptr &folder, const QString &name);
     // The copies not started are not made: their results hold a broken promise.
     void dropQueued() { m_workers.dropQueued(); }
 

@@ -6,6 +6,7 @@
 #include "CoreHelpers.h"
 #include "DVComponents.h"
 #include "FInfo.h"
+#include "FileError.h"
 #include "FileSystem.h"
 #include "ITarvex.h"
 #include "NativeName.h"
@@ -114,7 +115,7 @@ bool SyncFInfo::Sync(DV::IFileInfos *objInfos)
     if (!PrepareTargetRoot())
         throw syncError(SyncSource, QStringLiteral("Unable to Create Destination Folder.") + CheckSyntax);
     RefuseSameFolder();
-    if (m_backup && !CreateBackupFolder())
+    if (m_backup && !(CreateBackupFolder() && OpenBackupFolder()))
         throw syncError(SyncSource, QStringLiteral("Unable to Create Backup Folder.") + CheckSyntax);
     ProcessSync();
     if (m_backup)
@@ -136,36 +137,44 @@ bool SyncFInfo::PrepareTargetRoot()
         if (!FileSystem::folderExists(m_targetRoot)) {
             while (m_targetRoot.size() > 1 && m_targetRoot.endsWith(QLatin1Char('/')))
                 m_targetRoot.chop(1);
-            MakeFolders(m_targetRoot);
+            if (!FileSystem::makePath(m_targetRoot))
+                return false;
         }
         m_targetRoot = FileSystem::absolutePath(m_targetRoot);
+        m_root = FolderHandle::open(m_targetRoot);
         return true;
     } catch (const DV::Error &) {
         return false;
     }
 }
 
-// Makes the folder and the missing folders above it; answers those it made, outermost first.
-std::vector<QString> SyncFInfo::MakeFolders(const QString &folder)
+// Opens the folder below base, making it and the missing folders above it; made gets the
+// folders it made, outermost first.
+SyncFInfo::FolderHandle::Ptr SyncFInfo::MakeFolders(const FolderHandle::Ptr &base, QStringView relative,
+                                                    std::vector<MadeFolder> &made)
 {
-    std::vector<QString> missing;
-    for (QString up = folder; !FileSystem::folderExists(up);) {
-        missing.push_back(up);
-        const QString parent = FileSystem::parentFolder(up);
-        if (parent == up)
-            break;
-        up = parent;
+    FolderHandle::Entry found = FolderHandle::Entry::Missing;
+    if (FolderHandle::Ptr folder = base->openBelow(relative, found))
+        return folder;
+    if (found == FolderHandle::Entry::Link)
+        RefuseLinkedFolder(base->linkBelow(relative));
+    const qsizetype slash = relative.lastIndexOf(u'/');
+    const FolderHandle::Ptr parent = slash < 0 ? base : MakeFolders(base, relative.left(slash), made);
+    const QString name = relative.mid(slash + 1).toString();
+    std::exception_ptr makeError;
+    try {
+        parent->makeFolder(name);
+        made.push_back({parent, name});
+    } catch (const DV::Error &) {
+        makeError = std::current_exception(); // made by another meanwhile, or no folder can go there
     }
-    std::reverse(missing.begin(), missing.end());
-    for (const QString &each : missing) {
-        try {
-            FileSystem::createFolder(each);
-        } catch (const DV::Error &) {
-            if (!FileSystem::folderExists(each))
-                FileSystem::createFolder(folder); // fails with the folder's own error
-        }
-    }
-    return missing;
+    if (FolderHandle::Ptr folder = parent->openBelow(name, found))
+        return folder;
+    if (found == FolderHandle::Entry::Link)
+        RefuseLinkedFolder(parent->pathOf(name));
+    if (makeError)
+        std::rethrow_exception(makeError);
+    throw DV::Platform::FileError::fromErrno(ENOTDIR, parent->pathOf(name));
 }
 
 bool SyncFInfo::CreateBackupFolder()
@@ -187,6 +196,14 @@ bool SyncFInfo::CreateBackupFolder()
         return true;
     }
     return false;
+}
+
+bool SyncFInfo::OpenBackupFolder()
+{
+    m_backupName = FileSystem::fileName(m_backupRoot);
+    FolderHandle::Entry found = FolderHandle::Entry::Missing;
+    m_backupFolder = m_root->openBelow(m_backupName, found);
+    return bool(m_backupFolder);
 }
 
 void SyncFInfo::RemoveEmptyBackupFolder()
@@ -242,9 +259,10 @@ void SyncFInfo::ProcessSync()
 // it, and the folders made for them, so that it leaves what a record-by-record run leaves.
 void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBase)
 {
-    m_targetReader = std::make_unique<TargetFolderReader>(TargetFolders(), ComparesVersion());
+    m_targetReader = std::make_unique<TargetFolderReader>(m_root, TargetFolders(), ComparesVersion());
     m_target = TargetFolderReader::Listing();
     m_lastTargetFolder.clear();
+    m_lastBackupHandle.reset();
     CopyPipeline pipeline;
     std::deque<PendingRecord> ahead;
     int64_t aheadBytes = 0;
@@ -309,25 +327,32 @@ SyncFInfo::RecordPaths SyncFInfo::PathsFor(DV::IFileInfo &record, const QString 
     const QString relativePath = record.RelativePath();
     if (relativePath != m_lastRelativePath || m_lastTargetFolder.isEmpty()) {
         m_lastRelativePath = relativePath;
+        m_lastRelativeFolder = relativePath.mid(3);
         m_lastTargetFolder = CoreHelpers::TargetFolderFor(relativePath, m_targetRoot);
         m_lastBackupFolder = relativePath.isEmpty() ? m_backupRoot : m_backupRoot + QLatin1Char('/') + relativePath.mid(3);
     }
     const QString fileName = record.FileName();
     RecordPaths paths;
     paths.sourceFile = sourceFile;
+    paths.fileName = fileName;
+    paths.relativeFolder = m_lastRelativeFolder;
     paths.targetFolder = m_lastTargetFolder;
     paths.targetFile = CoreHelpers::JoinPath(paths.targetFolder, fileName);
     if (m_backup) {
-        paths.backupFolder = m_lastBackupFolder;
-        paths.backupFile = paths.backupFolder + QLatin1Char('/') + fileName;
+        paths.backupFile = m_lastBackupFolder + QLatin1Char('/') + fileName;
     }
     return paths;
 }
 
-bool SyncFInfo::TargetFolderExists(const QString &folder)
+bool SyncFInfo::TargetFolderExists(const RecordPaths &paths)
 {
-    if (folder != m_target.folder)
-        m_target = InBackup(folder) ? TargetFolderReader::read(folder, ComparesVersion()) : m_targetReader->take(folder);
+    if (paths.targetFolder != m_target.folder) {
+        m_target = InBackup(paths.targetFolder)
+            ? TargetFolderReader::read(*m_root, paths.relativeFolder, ComparesVersion())
+            : m_targetReader->take(paths.relativeFolder);
+    }
+    if (!m_target.link.isEmpty())
+        RefuseLinkedFolder(m_target.link);
     return m_target.exists;
 }
 
@@ -349,18 +374,17 @@ std::vector<QString> SyncFInfo::TargetFolders()
         if ((position > 1 && relativePath == lastRelativePath) || !staysInside(relativePath, record->FileName()))
             continue;
         lastRelativePath = relativePath;
-        const QString folder = CoreHelpers::TargetFolderFor(relativePath, m_targetRoot);
-        if (!InBackup(folder))
-            folders.push_back(folder);
+        if (!InBackup(CoreHelpers::TargetFolderFor(relativePath, m_targetRoot)))
+            folders.push_back(relativePath.mid(3));
     }
     return folders;
 }
 
-std::optional<DV::Platform::FileStatus> SyncFInfo::TargetStatus(const RecordPaths &paths, const QString &fileName) const
+std::optional<DV::Platform::FileStatus> SyncFInfo::TargetStatus(const RecordPaths &paths) const
 {
     if (!m_target.listed)
-        return FileSystem::fileStatus(paths.targetFile);
-    const auto found = m_target.files.constFind(fileName);
+        return paths.target->fileStatus(paths.fileName);
+    const auto found = m_target.files.constFind(paths.fileName);
     if (found == m_target.files.cend())
         return std::nullopt;
     return *found;
@@ -368,19 +392,20 @@ std::optional<DV::Platform::FileStatus> SyncFInfo::TargetStatus(const RecordPath
 
 void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline)
 {
-    const RecordPaths &paths = pending.paths;
+    RecordPaths &paths = pending.paths;
     if (paths.targetFile == paths.sourceFile)
         throw syncError(ProcessSyncSource, QStringLiteral("Source and Destination cannot be the same."));
-    RefuseLinkedFolder(paths.targetFolder);
-    if (!TargetFolderExists(paths.targetFolder) && m_addFolders) {
-        const std::vector<QString> made = MakeFolders(paths.targetFolder);
-        pending.madeFolders.insert(pending.madeFolders.end(), made.begin(), made.end());
-        m_target = TargetFolderReader::Listing{paths.targetFolder, true, true, {}};
+    if (!TargetFolderExists(paths) && m_addFolders) {
+        m_target = TargetFolderReader::Listing();
+        m_target.folder = paths.targetFolder;
+        m_target.handle = MakeFolders(m_root, paths.relativeFolder, pending.madeFolders);
+        m_target.exists = m_target.listed = true;
     }
-    if (!TargetFolderExists(paths.targetFolder))
+    if (!TargetFolderExists(paths))
         return;
+    paths.target = m_target.handle;
 
-    if (const std::optional<DV::Platform::FileStatus> target = TargetStatus(paths, record.FileName())) {
+    if (const std::optional<DV::Platform::FileStatus> target = TargetStatus(paths)) {
         if (NeedsUpdate(paths, *target, record, pending.lines))
             DecideReplace(record, pending, pipeline);
         else
@@ -391,22 +416,21 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending, Copy
         return;
     pending.action = PendingRecord::Add;
     pending.bytes = record.Size();
-    pending.copy = pipeline.prepare(paths.sourceFile, paths.targetFile, m_target.listed);
+    pending.copy = pipeline.prepare(paths.sourceFile, paths.target, paths.fileName, m_target.listed);
 }
 
 void SyncFInfo::DecideReplace(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline)
 {
-    const RecordPaths &paths = pending.paths;
+    RecordPaths &paths = pending.paths;
     pending.action = PendingRecord::Replace;
     // A link is replaced by the copy; what it points to is no file of the target.
-    if (m_backup && !FileSystem::isSymbolicLink(paths.targetFile)) {
-        const std::vector<QString> made = MakeFolders(paths.backupFolder);
-        pending.madeFolders.insert(pending.madeFolders.end(), made.begin(), made.end());
-        pending.backupCopy = pipeline.prepare(paths.targetFile, paths.backupFile, false);
+    if (m_backup && !paths.target->isSymbolicLink(paths.fileName)) {
+        paths.backup = BackupFolderFor(paths.relativeFolder, pending.madeFolders);
+        pending.backupCopy = pipeline.prepare(paths.target, paths.fileName, paths.backup, paths.fileName);
         pending.bytes += record.Size();
     }
     if (FileSystem::fileExists(paths.sourceFile)) {
-        pending.copy = pipeline.prepare(paths.sourceFile, paths.targetFile, false);
+        pending.copy = pipeline.prepare(paths.sourceFile, paths.target, paths.fileName, false);
         pending.bytes += record.Size();
     }
 }
@@ -436,7 +460,7 @@ void SyncFInfo::Carry(PendingRecord &pending)
             AddLogLine(QStringLiteral("Backing Up: ") + paths.backupFile);
         }
         if (pending.copy.valid()) {
-            CoreHelpers::ClearReadOnly(paths.targetFile);
+            paths.target->clearReadOnly(paths.fileName);
             pending.copy.get().commit();
             AddLogLine(QStringLiteral("Replacing : ") + paths.targetFile);
         } else {
@@ -457,26 +481,23 @@ void SyncFInfo::Drop(PendingRecord &pending)
         }
     }
     for (auto folder = pending.madeFolders.rbegin(); folder != pending.madeFolders.rend(); ++folder)
-        FileSystem::removeEmptyFolder(*folder);
+        folder->parent->removeEmptyFolder(folder->name);
+}
+
+// The backup folder of the records in relative, made when missing; records come folder by folder.
+SyncFInfo::FolderHandle::Ptr SyncFInfo::BackupFolderFor(const QString &relative, std::vector<MadeFolder> &made)
+{
+    if (!m_lastBackupHandle || relative != m_lastBackupRelative) {
+        m_lastBackupHandle = MakeFolders(m_backupFolder, relative, made);
+        m_lastBackupRelative = relative;
+    }
+    return m_lastBackupHandle;
 }
 
 // Nothing is written through a symbolic link inside the target.
-void SyncFInfo::RefuseLinkedFolder(const QString &folder)
+void SyncFInfo::RefuseLinkedFolder(const QString &link)
 {
-    if (folder == m_checkedFolder)
-        return;
-    // Records come folder by folder: only the part below the last folder found free of
-    // links, or below the target root, is looked at.
-    const auto holds = [](const QString &base, const QString &path) {
-        return path == base || base == u"/" || (path.startsWith(base) && path[base.size()] == u'/');
-    };
-    QString known = m_checkedFolder.isEmpty() ? m_targetRoot : m_checkedFolder;
-    while (known.size() > m_targetRoot.size() && !holds(known, folder))
-        known = FileSystem::parentFolder(known);
-    const QString link = FileSystem::linkedFolderBelow(holds(known, folder) ? known : m_targetRoot, folder);
-    if (!link.isEmpty())
-        throw syncError(ProcessSyncSource, QStringLiteral("The target folder '%1' is a symbolic link.").arg(link));
-    m_checkedFolder = folder;
+    throw syncError(ProcessSyncSource, QStringLiteral("The target folder '%1' is a symbolic link.").arg(link));
 }
 
 // The files whose versions the sync compares.

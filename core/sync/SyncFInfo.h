@@ -2,6 +2,7 @@
 
 #include "DVObject.h"
 #include "FileSystem.h"
+#include "FolderHandle.h"
 #include "ISyncInfo.h"
 #include "TargetFolderReader.h"
 
@@ -46,13 +47,22 @@ public:
     void ReleaseObjRef() override { m_callBack.reset(); }
 
 private:
-    // Where one source record goes.
+    using FolderHandle = DV::Platform::FolderHandle;
+    // Where one source record goes; the folders are held open for what is written there.
     struct RecordPaths {
         QString sourceFile;
+        QString fileName;
+        QString relativeFolder; // below the target's root
         QString targetFolder;
         QString targetFile;
-        QString backupFolder;
         QString backupFile;
+        FolderHandle::Ptr target;
+        FolderHandle::Ptr backup;
+    };
+    // A folder made for a record, to be removed again when the record's turn does not come.
+    struct MadeFolder {
+        FolderHandle::Ptr parent;
+        QString name;
     };
 
     // One record decided ahead of its turn: its log lines, the copies prepared for it and
@@ -66,7 +76,7 @@ private:
         std::future<DV::Platform::FileSystem::PreparedCopy> backupCopy;
         std::future<DV::Platform::FileSystem::PreparedCopy> copy;
         int64_t bytes = 0;
-        std::vector<QString> madeFolders; // outermost first
+        std::vector<MadeFolder> madeFolders; // outermost first
         std::exception_ptr error;
     };
     // Where a snapshot source's files are taken from.
@@ -79,6 +89,7 @@ private:
     void LoadVersionExtensions();
     bool PrepareTargetRoot();
     bool CreateBackupFolder();
+    bool OpenBackupFolder();
     void RemoveEmptyBackupFolder();
     void ProcessSync();
     void ProcessRecords(ZipArchive *archive, const QString &extractionBase);
@@ -93,13 +104,15 @@ private:
     QString TargetVersion(const RecordPaths &paths, const QString &fileName) const;
     static bool IsNewerVersion(const QString &source, const QString &target);
     RecordPaths PathsFor(DV::IFileInfo &record, const QString &sourceFile);
-    bool TargetFolderExists(const QString &folder);
+    bool TargetFolderExists(const RecordPaths &paths);
     bool InBackup(const QString &folder) const;
     std::vector<QString> TargetFolders();
-    std::optional<DV::Platform::FileStatus> TargetStatus(const RecordPaths &paths, const QString &fileName) const;
-    static std::vector<QString> MakeFolders(const QString &folder);
+    std::optional<DV::Platform::FileStatus> TargetStatus(const RecordPaths &paths) const;
+    static FolderHandle::Ptr MakeFolders(const FolderHandle::Ptr &base, QStringView relative,
+                                         std::vector<MadeFolder> &made);
+    FolderHandle::Ptr BackupFolderFor(const QString &relative, std::vector<MadeFolder> &made);
     void RefuseSameFolder() const;
-    void RefuseLinkedFolder(const QString &folder);
+    [[noreturn]] static void RefuseLinkedFolder(const QString &link);
     void AddLogLine(const QString &line);
 
     bool m_canceled = false;
@@ -114,13 +127,18 @@ private:
     bool m_backup = false;
     DV::Ptr<DV::IFileInfos> m_source;
     DV::Ptr<DV::ICallBack> m_callBack;
+    FolderHandle::Ptr m_root;
+    FolderHandle::Ptr m_backupFolder;
+    QString m_backupName; // below the target's root
     // The target folder of the current records, read once: records come folder by folder.
     std::unique_ptr<TargetFolderReader> m_targetReader;
     TargetFolderReader::Listing m_target;
     // The folders of the last relative path (records of one folder share it).
     QString m_lastRelativePath;
+    QString m_lastRelativeFolder;
     QString m_lastTargetFolder;
     QString m_lastBackupFolder;
-    // The last target folder found free of symbolic links.
-    QString m_checkedFolder;
+    // The backup folder last written to, below the backup root.
+    QString m_lastBackupRelative;
+    FolderHandle::Ptr m_lastBackupHandle;
 };

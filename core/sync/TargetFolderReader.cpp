@@ -13,8 +13,8 @@ constexpr size_t ReadAhead = 64;
 
 using DV::Platform::FileSystem;
 
-TargetFolderReader::TargetFolderReader(std::vector<QString> folders, WantVersion wantVersion)
-    : m_folders(std::move(folders)), m_wantVersion(std::move(wantVersion)), m_workers(Readers)
+TargetFolderReader::TargetFolderReader(FolderHandle::Ptr root, std::vector<QString> folders, WantVersion wantVersion)
+    : m_root(std::move(root)), m_folders(std::move(folders)), m_wantVersion(std::move(wantVersion)), m_workers(Readers)
 {
     readAhead();
 }
@@ -23,29 +23,39 @@ void TargetFolderReader::readAhead()
 {
     while (m_pending.size() < ReadAhead && m_next < m_folders.size()) {
         const QString folder = m_folders[m_next++];
-        m_pending.push_back(m_workers.run([this, folder] { return read(folder, m_wantVersion); }));
+        m_pending.push_back(m_workers.run([this, folder] { return read(*m_root, folder, m_wantVersion); }));
     }
 }
 
 TargetFolderReader::Listing TargetFolderReader::take(const QString &folder)
 {
     if (m_pending.empty())
-        return read(folder, m_wantVersion);
+        return read(*m_root, folder, m_wantVersion);
     Listing listing = m_pending.front().get();
     m_pending.pop_front();
     readAhead();
-    return listing.folder == folder ? std::move(listing) : read(folder, m_wantVersion);
+    return listing.folder == m_root->pathOf(folder) ? std::move(listing) : read(*m_root, folder, m_wantVersion);
 }
 
-TargetFolderReader::Listing TargetFolderReader::read(const QString &folder, const WantVersion &wantVersion)
+TargetFolderReader::Listing TargetFolderReader::read(const FolderHandle &root, const QString &relative,
+                                                     const WantVersion &wantVersion)
 {
     Listing listing;
-    listing.folder = folder;
-    listing.exists = FileSystem::folderExists(folder);
+    listing.folder = root.pathOf(relative);
+    FolderHandle::Entry found = FolderHandle::Entry::Missing;
+    try {
+        listing.handle = root.openBelow(relative, found);
+    } catch (const DV::Error &) {
+        // Not reachable: as good as missing.
+    }
+    if (found == FolderHandle::Entry::Link)
+        listing.link = root.linkBelow(relative);
+    listing.exists = bool(listing.handle);
     if (!listing.exists)
         return listing;
+    const QString &folder = listing.folder;
     try {
-        const DV::Platform::FolderListing content = FileSystem::readFolder(folder, true, {}, wantVersion);
+        const DV::Platform::FolderListing content = listing.handle->read(wantVersion);
         listing.files.reserve(qsizetype(content.files.size()));
         for (const DV::Platform::FileEntry &entry : content.files) {
             // A copy temporary that no running copy holds was left by a killed run.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "FolderHandle.h"
 #include "WorkerPool.h"
 
 #include <QHash>
@@ -13,29 +14,34 @@
 
 // Reads the target folders of a synchronisation, a few at a time ahead of the record loop:
 // whether each exists, the status of every file in it and the versions of the files whose
-// versions the sync compares.
+// versions the sync compares. Each folder is opened below the target's root through no
+// symbolic link, and held open for what the sync writes there.
 class TargetFolderReader {
 public:
     using WantVersion = std::function<bool(QStringView name)>;
+    using FolderHandle = DV::Platform::FolderHandle;
     struct Listing {
         QString folder;
+        FolderHandle::Ptr handle;
+        QString link; // the symbolic link found on the way there
         bool exists = false;
         bool listed = false; // false: the folder could not be read as a whole
         QHash<QString, DV::Platform::FileStatus> files;
         QHash<QString, QString> versions; // of the files wantVersion took
     };
 
-    // folders: the target folders in the order the records will ask for them.
-    explicit TargetFolderReader(std::vector<QString> folders = {}, WantVersion wantVersion = {});
+    // folders: the target folders below root in the order the records will ask for them.
+    TargetFolderReader(FolderHandle::Ptr root, std::vector<QString> folders, WantVersion wantVersion);
 
-    // The listing of folder; read now when it is not the next one read ahead.
+    // The listing of folder ("a/b" below the root); read now when it is not the next one read ahead.
     Listing take(const QString &folder);
 
-    static Listing read(const QString &folder, const WantVersion &wantVersion = {});
+    static Listing read(const FolderHandle &root, const QString &folder, const WantVersion &wantVersion = {});
 
 private:
     void readAhead();
 
+    FolderHandle::Ptr m_root;
     std::vector<QString> m_folders;
     WantVersion m_wantVersion;
     size_t m_next = 0;

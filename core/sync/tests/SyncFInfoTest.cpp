@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -279,6 +281,48 @@ TEST_F(SyncTest, LinkWhereAFolderGoesIsAnErrorNamingIt)
         EXPECT_EQ(readFile(dst(QStringLiteral("a.txt"))), "new");
     }
     EXPECT_EQ(readFile(dst(QStringLiteral("sub/b.txt"))), "b") << "written before the linked folder";
+}
+
+// While a sync of many folders runs, a thread renames each target folder away once it is
+// made and puts a link to an outside folder in its place: the sync may fail on a folder gone
+// or a link, but writes nothing outside the target.
+TEST_F(SyncTest, FolderSwappedForALinkDuringTheSyncIsNeverWrittenThrough)
+{
+    constexpr int Folders = 200;
+    constexpr int FilesEach = 30;
+    for (int folder = 0; folder < Folders; ++folder) {
+        for (int file = 0; file < FilesEach; ++file)
+            writeFile(src(QStringLiteral("d%1/f%2.txt").arg(folder).arg(file)), "content");
+    }
+    const QString outside = m_dir.path() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    QDir().mkpath(dst());
+    std::atomic<bool> done{false};
+    std::atomic<int> swapped{0};
+    std::thread swapper([&] {
+        std::vector<bool> seen(Folders);
+        while (!done && swapped < Folders) {
+            for (int folder = 0; folder < Folders; ++folder) {
+                const QByteArray name = QFile::encodeName(dst(QStringLiteral("d%1").arg(folder)));
+                struct stat info {};
+                if (seen[folder] || ::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+                    continue;
+                seen[folder] = true;
+                if (::rename(name.constData(), (name + ".moved").constData()) == 0
+                    && ::symlink(QFile::encodeName(outside).constData(), name.constData()) == 0)
+                    ++swapped;
+            }
+        }
+    });
+    DV::Ptr<DV::IFileInfos> scanned = scan(src());
+    try {
+        sync({}, scanned.get());
+    } catch (const DV::Error &) {
+    }
+    done = true;
+    swapper.join();
+    EXPECT_GT(swapped.load(), 0);
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // Copy temporaries of a killed run are removed from the folders a sync visits; one that a
