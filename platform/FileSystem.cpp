@@ -5,9 +5,9 @@
 #include "FolderHandle.h"
 #include "PeVersionReader.h"
 #include "NativeName.h"
+#include "TemporaryFiles.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 
 #include <filesystem>
 
@@ -149,25 +149,20 @@ bool linkUnnamed(int fd, int folder, const QByteArray &name)
     return ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Creates a new hidden file beside name in the folder; answers its descriptor and name.
+// Creates a new temporary file beside name in the folder; answers its descriptor and name.
 int createTemporaryIn(int folder, const QByteArray &name, const QString &destination, QByteArray &tempName)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = FileSystem::temporaryNameBeside(name);
-        const int fd = ::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST)
-            failFromErrno(errno == ENOENT ? ENOTDIR : errno, destination);
-    }
-    fail(75, QStringLiteral("Path/File access error"), destination);
+    const int fd = TemporaryFiles::create(folder, name, 0600, tempName);
+    if (fd < 0)
+        failFromErrno(errno == ENOENT ? ENOTDIR : errno, destination);
+    return fd;
 }
 
 // Gives a complete unnamed copy a temporary name beside name in the folder.
 void linkUnnamedIn(int fd, int folder, const QByteArray &name, const QString &destination, QByteArray &tempName)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = FileSystem::temporaryNameBeside(name);
+        tempName = TemporaryFiles::nameBeside(name);
         if (linkUnnamed(fd, folder, tempName))
             return;
         if (errno != EEXIST) {
@@ -316,6 +311,10 @@ FolderListing FileSystem::listFolder(int fd, const QString &path, const std::fun
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
         unsigned char type = entry->d_type;
+        if ((type == DT_REG || type == DT_UNKNOWN) && TemporaryFiles::isTemporary(fd, name)) {
+            listing.temporaries.push_back(NativeName::decode(name));
+            continue;
+        }
         if (type == DT_DIR) {
             listing.folders.push_back(NativeName::decode(name));
             continue;
@@ -329,7 +328,8 @@ FolderListing FileSystem::listFolder(int fd, const QString &path, const std::fun
                 continue;
         }
         if (::fstatat(fd, name, &st, type == DT_REG ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
-            if (type == DT_REG)
+            // A temporary file of a running copy or save may take its name meanwhile.
+            if (type == DT_REG && !(errno == ENOENT && TemporaryFiles::hasTemporaryName(name)))
                 failFromErrno(errno, path + QLatin1Char('/') + NativeName::decode(name));
             continue; // a dangling link, or an entry that vanished before we could look
         }
@@ -454,10 +454,8 @@ FileSystem::PreparedCopy FileSystem::prepare(int source, const struct stat &open
     // The copy stays unnamed until complete where the file system allows it; elsewhere it
     // has a temporary name, locked so that a sync knows it belongs to a running copy.
     copy.m_fd = createUnnamedIn(at);
-    if (copy.m_fd < 0) {
+    if (copy.m_fd < 0)
         copy.m_fd = createTemporaryIn(at, copy.m_name, destination, copy.m_tempName);
-        ::flock(copy.m_fd, LOCK_EX);
-    }
     if (!copyContent(source, copy.m_fd, from.st_size, progress, sourcePath, destination))
         return PreparedCopy();
     if (::fchmod(copy.m_fd, from.st_mode & 07777) != 0)
@@ -520,42 +518,15 @@ void FileSystem::PreparedCopy::commit()
     }
     if (unnamed) {
         ::flock(m_fd, LOCK_EX);
+        TemporaryFiles::mark(m_fd);
         linkUnnamedIn(m_fd, at, m_name, m_destination, m_tempName);
     }
     if (::renameat(at, m_tempName.constData(), at, m_name.constData()) != 0)
         failFromErrno(errno, m_destination);
     m_tempName.clear();
+    TemporaryFiles::unmark(m_fd);
     if (::close(std::exchange(m_fd, -1)) != 0)
         failFromErrno(errno, m_destination);
-}
-
-QByteArray FileSystem::temporaryNameBeside(const QByteArray &nativePath)
-{
-    const qsizetype slash = nativePath.lastIndexOf('/');
-    return nativePath.left(slash + 1) + '.' + nativePath.mid(slash + 1) + '.'
-        + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".tmp";
-}
-
-bool FileSystem::isCopyTemporaryName(QStringView name)
-{
-    constexpr qsizetype Tail = 13; // ".XXXXXXXX.tmp"
-    if (name.size() < Tail + 2 || !name.startsWith(u'.') || !name.endsWith(u".tmp") || name[name.size() - Tail] != u'.')
-        return false;
-    for (QChar c : name.sliced(name.size() - Tail + 1, 8)) {
-        if (!c.isDigit() && (c < u'a' || c > u'f'))
-            return false;
-    }
-    return true;
-}
-
-bool FileSystem::removeAbandonedCopy(const QString &path)
-{
-    const QByteArray native = NativeName::encode(path);
-    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return false;
-    return ::unlink(native.constData()) == 0;
 }
 
 bool FileSystem::isSymbolicLink(const QString &path)

@@ -39,6 +39,7 @@ struct FolderListing {
     uint64_t inode = 0;
     std::vector<FileEntry> files;
     std::vector<QString> folders;
+    std::vector<QString> temporaries; // the system's own temporary files, not among files
 };
 
 // What a file's or folder's properties show.
@@ -145,13 +146,6 @@ public:
     // A file of a folder held open, never read through a symbolic link there, into another.
     static PreparedCopy prepareCopyInto(const FolderHandle &sourceFolder, const QString &sourceName,
                                         const std::shared_ptr<const FolderHandle> &folder, const QString &name);
-
-    // True when the copy temporaries of copyFile would be named so (".name.XXXXXXXX.tmp").
-    static bool isCopyTemporaryName(QStringView name);
-    // A fresh such name beside the file of that native path, for copies and saves alike.
-    static QByteArray temporaryNameBeside(const QByteArray &nativePath);
-    // Removes such a temporary unless a running copy holds it; true when it was removed.
-    static bool removeAbandonedCopy(const QString &path);
 
     static bool isSymbolicLink(const QString &path);
     // The bytes that an unprivileged writer may still store on the file system of path.

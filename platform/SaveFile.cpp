@@ -4,14 +4,12 @@
 #include "FileError.h"
 #include "FileSystem.h"
 #include "NativeName.h"
-
-#include <QRandomGenerator>
+#include "TemporaryFiles.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,13 +46,13 @@ void removeAbandonedTemporaries(const QByteArray &target)
 {
     const qsizetype slash = target.lastIndexOf('/');
     const QString folder = NativeName::decode(slash < 0 ? QByteArray(".") : target.left(qMax(slash, qsizetype(1))));
-    const QString own = QLatin1Char('.') + NativeName::decode(target.mid(slash + 1)) + QLatin1Char('.');
-    const auto isOwn = [&own](QStringView name) {
-        return name.size() == own.size() + 12 && name.startsWith(own) && FileSystem::isCopyTemporaryName(name);
-    };
+    const QString file = NativeName::decode(target.mid(slash + 1));
+    const auto noFiles = [](QStringView) { return false; };
     try {
-        for (const FileEntry &entry : FileSystem::readFolder(folder, true, isOwn).files)
-            FileSystem::removeAbandonedCopy(folder + QLatin1Char('/') + entry.name);
+        for (const QString &name : FileSystem::readFolder(folder, true, noFiles).temporaries) {
+            if (TemporaryFiles::isTemporaryFor(name, file))
+                TemporaryFiles::removeAbandoned(folder + QLatin1Char('/') + name);
+        }
     } catch (const Error &) {
         // A folder that cannot be read fails the save itself below.
     }
@@ -72,21 +70,9 @@ SaveFile::SaveFile(const QString &path, Access access)
         fail(EISDIR);
     removeAbandonedTemporaries(m_target);
     const mode_t mode = access == Access::Private ? 0600 : 0666;
-    for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
-        m_temporary = FileSystem::temporaryNameBeside(m_target);
-        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (m_fd < 0 && errno != EEXIST) {
-            const int error = errno;
-            m_temporary.clear();
-            fail(error == ENOENT ? ENOTDIR : error);
-        }
-    }
-    if (m_fd < 0) {
-        m_temporary.clear();
-        fail(EEXIST);
-    }
-    // The lock tells a sync that this temporary file belongs to a running save.
-    ::flock(m_fd, LOCK_EX);
+    m_fd = TemporaryFiles::create(AT_FDCWD, m_target, mode, m_temporary);
+    if (m_fd < 0)
+        fail(errno == ENOENT ? ENOTDIR : errno);
     if (access == Access::Private || replacing) {
         if (::fchmod(m_fd, access == Access::Private ? 0600 : old.st_mode & 07777) != 0)
             fail(errno);
@@ -115,11 +101,13 @@ void SaveFile::sync()
 void SaveFile::commit()
 {
     sync();
-    if (::close(std::exchange(m_fd, -1)) != 0)
-        fail(errno);
+    // Renamed while it is locked, so that no sweep takes it for abandoned.
     if (::rename(m_temporary.constData(), m_target.constData()) != 0)
         fail(errno);
     m_temporary.clear();
+    TemporaryFiles::unmark(m_fd);
+    if (::close(std::exchange(m_fd, -1)) != 0)
+        fail(errno);
     syncFolderOf(m_target);
 }
 

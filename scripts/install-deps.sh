@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
     libzip-dev zip unzip
+    dosfstools fusefat
     libgtest-dev googletest
     shared-mime-info tzdata
     rsync findutils diffutils git

@@ -1,6 +1,7 @@
 #include "TargetFolderReader.h"
 
 #include "DVError.h"
+#include "TemporaryFiles.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ constexpr size_t ReadAhead = 64;
 } // namespace
 
 using DV::Platform::FileSystem;
+using DV::Platform::TemporaryFiles;
 
 TargetFolderReader::TargetFolderReader(FolderHandle::Ptr root, std::vector<QString> folders, WantVersion wantVersion)
     : m_root(std::move(root)), m_folders(std::move(folders)), m_wantVersion(std::move(wantVersion)), m_workers(Readers)
@@ -57,11 +59,10 @@ TargetFolderReader::Listing TargetFolderReader::read(const FolderHandle &root, c
     try {
         const DV::Platform::FolderListing content = listing.handle->read(wantVersion);
         listing.files.reserve(qsizetype(content.files.size()));
+        // A temporary that no running copy or save holds was left by a killed run.
+        for (const QString &name : content.temporaries)
+            TemporaryFiles::removeAbandoned(folder + QLatin1Char('/') + name);
         for (const DV::Platform::FileEntry &entry : content.files) {
-            // A copy temporary that no running copy holds was left by a killed run.
-            if (FileSystem::isCopyTemporaryName(entry.name)
-                && FileSystem::removeAbandonedCopy(folder + QLatin1Char('/') + entry.name))
-                continue;
             listing.files.insert(entry.name, entry.status);
             if (wantVersion && wantVersion(entry.name))
                 listing.versions.insert(entry.name, entry.version);

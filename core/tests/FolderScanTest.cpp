@@ -183,6 +183,28 @@ TEST_F(FolderScanTest, FiltersSearchWholeNamesAndAFileMatchingTwiceIsListedOnce)
     EXPECT_EQ(side->Count(), 4);
 }
 
+// What a killed sync or save left, or a running one holds, is no file of the folder; a user's
+// file of a like name is, with or without a filter.
+TEST_F(FolderScanTest, TheSystemsOwnTemporariesAreNotListed)
+{
+    file(QStringLiteral("a.txt"));
+    file(QStringLiteral("sub/.budget.ods.0badcafe.tmp"));
+    DV::Test::makeTemporaryBeside(path(QStringLiteral("a.txt")));
+    int running = -1;
+    DV::Test::makeTemporaryBeside(path(QStringLiteral("sub/b.txt")), &running);
+    auto side = newSide();
+    side->SetIncludeSub(true);
+    side->SetFileAttribs(QStringLiteral("ARH"));
+    for (const QString &filter : {QString(), QStringLiteral("*.tmp;*.txt")}) {
+        side->SetFilter(filter);
+        side->GetInfo(root());
+        EXPECT_EQ(keysOf(side.get()),
+                  (QStringList{QStringLiteral(" a.txt"), QStringLiteral("../sub/.budget.ods.0badcafe.tmp")}))
+            << filter.toStdString();
+    }
+    ::close(running);
+}
+
 TEST_F(FolderScanTest, AttributeSetLeavesOutHiddenAndReadOnlyFiles)
 {
     file(QStringLiteral(".hidden"));

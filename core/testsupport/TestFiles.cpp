@@ -3,10 +3,12 @@
 #include "DVError.h"
 #include "FileSystem.h"
 #include "NativeName.h"
+#include "TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +72,20 @@ const std::vector<std::pair<QByteArray, QByteArray>> &byteNamedFiles()
         {"caf\xE9.txt", "one"}, {"caf\xE8.txt", "two"}, {"\xFF\xFE.txt", "bytes"},
         {"\xEF\xBF\xBD\xEF\xBF\xBD.txt", "replacement characters"}, {"dir\xFF" "bad/in.txt", "inside"}};
     return files;
+}
+
+QString makeTemporaryBeside(const QString &path, int *heldFd)
+{
+    QByteArray made;
+    const int fd = DV::Platform::TemporaryFiles::create(AT_FDCWD, DV::Platform::NativeName::encode(path), 0600, made);
+    EXPECT_GE(fd, 0) << path.toStdString() << ": " << std::strerror(errno);
+    if (fd >= 0)
+        EXPECT_EQ(::write(fd, "partial", 7), 7);
+    if (heldFd)
+        *heldFd = fd;
+    else if (fd >= 0)
+        ::close(fd);
+    return DV::Platform::NativeName::decode(made);
 }
 
 QByteArray readFile(const QString &path)

@@ -27,6 +27,11 @@ void removeTree(const QString &path);
 // become, and a file in a folder whose name is not UTF-8.
 const std::vector<std::pair<QByteArray, QByteArray>> &byteNamedFiles();
 
+// A temporary file of the system's own beside path, holding "partial", as a copy or a save
+// makes it; closed, as a killed run leaves it, unless heldFd is given to keep it open (held).
+// Answers its path.
+QString makeTemporaryBeside(const QString &path, int *heldFd = nullptr);
+
 // The file's content; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 // The permission bits; 0 when the file is missing.

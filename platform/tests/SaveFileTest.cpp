@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using DV::Platform::SaveFile;
@@ -18,6 +18,11 @@ using DV::Test::modeOf;
 using DV::Test::readFile;
 
 namespace {
+
+QString name(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
 
 QStringList entries(const QString &folder)
 {
@@ -70,22 +75,23 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind)
 }
 
 // A killed save leaves its temporary file; the next save of the same file removes it, unless
-// a running save holds it. Temporaries of other files stay.
+// a running save holds it. Temporaries of other files, and the user's files, stay.
 TEST_F(SaveFileTest, AbandonedTemporariesOfTheSameFileAreRemoved)
 {
-    const QStringList stale = {QStringLiteral(".a.txt.0123abcd.tmp"), QStringLiteral(".a.txt.fedc4321.tmp")};
-    const QStringList kept = {QStringLiteral(".a.txt.1234abcd.tmp"), QStringLiteral(".b.txt.0123abcd.tmp"),
-                              QStringLiteral(".a.txt.tmp")};
-    for (const QString &name : stale + kept)
-        DV::Test::writeFile(m_dir.filePath(name), "partial");
-    QFile running(m_dir.filePath(kept[0]));
-    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
-    ASSERT_EQ(::flock(running.handle(), LOCK_EX), 0);
+    DV::Test::makeTemporaryBeside(path("a.txt"));
+    DV::Test::makeTemporaryBeside(path("a.txt"));
+    int running = -1;
+    const QStringList kept = {name(DV::Test::makeTemporaryBeside(path("a.txt"), &running)),
+                              name(DV::Test::makeTemporaryBeside(path("b.txt"))),
+                              QStringLiteral(".a.txt.0123abcd.tmp"), QStringLiteral(".a.txt.tmp")};
+    DV::Test::writeFile(m_dir.filePath(kept[2]), "the user's");
+    DV::Test::writeFile(m_dir.filePath(kept[3]), "the user's");
     EXPECT_EQ(save(path("a.txt"), "new"), QString());
     QStringList expected = kept;
     expected << QStringLiteral("a.txt");
     expected.sort();
     EXPECT_EQ(entries(m_dir.path()), expected);
+    ::close(running);
 }
 
 TEST_F(SaveFileTest, ADroppedSaveKeepsTheOldFile)

@@ -325,26 +325,27 @@ TEST_F(SyncTest, FolderSwappedForALinkDuringTheSyncIsNeverWrittenThrough)
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-// Copy temporaries of a killed run are removed from the folders a sync visits; one that a
-// running copy holds, and names of another pattern, stay.
-TEST_F(SyncTest, AbandonedCopyTemporariesAreRemoved)
+// Temporaries that a killed run left are removed from the folders a sync visits; one that a
+// running copy holds stays, and so does every file of the user's, whatever its name.
+TEST_F(SyncTest, OnlyAbandonedTemporariesOfTheSystemAreRemoved)
 {
     makeSource();
-    const QStringList stale = {QStringLiteral(".a.txt.0123abcd.tmp"), QStringLiteral("sub/.b.txt.89ef4567.tmp"),
-                               QStringLiteral(".gone.txt.4567abcd.tmp")};
-    const QString held = QStringLiteral(".a.txt.1234abcd.tmp");
-    const QStringList kept = {held, QStringLiteral(".a.txt.0123ABCD.tmp"), QStringLiteral("sub/.b.txt.tmp"),
-                              QStringLiteral("a.txt.0123abcd.tmp")};
-    for (const QString &name : stale + kept)
-        writeFile(dst(name), "partial");
-    QFile running(dst(held));
-    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
-    ASSERT_EQ(::flock(running.handle(), LOCK_EX), 0);
+    const QStringList users = {QStringLiteral(".a.txt.0123abcd.tmp"), QStringLiteral("sub/.budget.ods.0badcafe.tmp"),
+                               QStringLiteral("sub/.b.txt.tmp"), QStringLiteral("a.txt.0123abcd.tmp")};
+    for (const QString &name : users)
+        writeFile(dst(name), "the user's");
+    const QStringList stale = {DV::Test::makeTemporaryBeside(dst(QStringLiteral("a.txt"))),
+                               DV::Test::makeTemporaryBeside(dst(QStringLiteral("sub/b.txt"))),
+                               DV::Test::makeTemporaryBeside(dst(QStringLiteral("gone.txt")))};
+    int running = -1;
+    const QString held = DV::Test::makeTemporaryBeside(dst(QStringLiteral("a.txt")), &running);
     sync({});
-    for (const QString &name : stale)
-        EXPECT_FALSE(QFileInfo::exists(dst(name))) << name.toStdString();
-    for (const QString &name : kept)
-        EXPECT_TRUE(QFileInfo::exists(dst(name))) << name.toStdString();
+    for (const QString &path : stale)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(held));
+    for (const QString &name : users)
+        EXPECT_EQ(readFile(dst(name)), "the user's") << name.toStdString();
+    ::close(running);
 }
 
 TEST_F(SyncTest, BackupWithNothingReplacedLeavesNoBackupFolder)
