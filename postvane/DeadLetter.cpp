@@ -1,6 +1,7 @@
 #include "DeadLetter.h"
 
 #include "DVError.h"
+#include "SystemLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,19 @@ QString DeadLetter::keep(const QByteArray &message, const QDateTime &now)
         throw DV::Error(DV::ErrBase, QStringLiteral("postvane"),
                         QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return path;
+}
+
+QString DeadLetter::keepNotHandedOver(const QByteArray &message, QString reason, const QString &program)
+{
+    if (!message.isEmpty()) {
+        try {
+            reason += QStringLiteral(" The message was kept in %1.").arg(keep(message));
+        } catch (const DV::Error &error) {
+            reason += QStringLiteral(" It could not be kept either: %1").arg(error.description());
+        }
+    }
+    DV::Platform::SystemLog::mailError(program, reason);
+    return reason;
 }
 
 } // namespace Postvane

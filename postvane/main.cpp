@@ -36,17 +36,10 @@ int complain(const QString &text, int exitCode)
 
 // Nobody may be there to read standard error (a run from cron): the message goes to
 // ~/dead.letter and the reason to the system log as well.
-int notHandedOver(const QByteArray &message, QString reason)
+int notHandedOver(const QByteArray &message, const QString &reason)
 {
-    if (!message.isEmpty()) {
-        try {
-            reason += QStringLiteral(" The message was kept in %1.").arg(Postvane::DeadLetter::keep(message));
-        } catch (const DV::Error &error) {
-            reason += QStringLiteral(" It could not be kept either: %1").arg(error.description());
-        }
-    }
-    DV::Platform::SystemLog::mailError(QStringLiteral("postvane"), reason);
-    return complain(reason, ExitNotHandedOver);
+    return complain(Postvane::DeadLetter::keepNotHandedOver(message, reason, QStringLiteral("postvane")),
+                    ExitNotHandedOver);
 }
 
 bool hasDisplay()

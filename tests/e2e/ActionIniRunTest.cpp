@@ -1,6 +1,7 @@
 // dvview runs action INI files unattended: exit codes, produced files, run log, e-mail.
 
 #include "E2eFixture.h"
+#include "FullDisk.h"
 
 #include <QDate>
 #include <QDir>
@@ -255,6 +256,34 @@ TEST_F(ActionIniRunTest, UnusableErrLogFallsBackToTheTemporaryFolder)
     EXPECT_EQ(lines.mid(lines.size() - 6),
               (QStringList{"", separator, "Action INI Completed Successfully - ExitCode is 0", "", QString(61, '*'),
                            "Specified ErrLog path is invalid " + bad}));
+}
+
+// With no room for the hand-off key the helper cannot be told of the message: it is kept
+// in dead.letter, and standard error says where.
+TEST_F(ActionIniRunTest, FullConfigurationDiskKeepsTheMessageInDeadLetter)
+{
+    DV::Test::FullDisk disk(64);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    QDir().mkpath(disk.filePath("dorvanel"));
+    ASSERT_TRUE(QFile::copy(path("config/dorvanel/user.reg"), disk.filePath("dorvanel/user.reg")));
+    disk.fill();
+    m_env.insert("XDG_CONFIG_HOME", disk.path());
+    const QString ini = writeIni(errLog() + "EmailFiles = ops@example.org\r\nShowEmailWindow = 0\r\n",
+                                 {section({{"ActionType", "List"}, {"SourcePath", path("src")},
+                                           {"OutputFileName", path("out/list.txt")}})});
+    const Run run = runDvview(ini);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.errorOutput.contains("dvview: no e-mail handed over: Cannot write registry file"))
+        << run.errorOutput.constData();
+    EXPECT_TRUE(run.errorOutput.contains("The message was kept in " + path("home/dead.letter").toUtf8() + "."))
+        << run.errorOutput.constData();
+    const QByteArray letter = readFile(path("home/dead.letter"));
+    EXPECT_TRUE(letter.startsWith("From ")) << letter.constData();
+    EXPECT_TRUE(letter.contains("\nTo: ops@example.org\n")) << letter.constData();
+    EXPECT_TRUE(letter.contains("    " + path("out/list.txt").toUtf8() + "\n")) << letter.constData();
+    EXPECT_TRUE(letter.contains("Action INI Processing Log")) << letter.constData();
+    EXPECT_TRUE(waitForMail(2000).isEmpty());
 }
 
 TEST_F(ActionIniRunTest, NonsenseRecipientsSendNothingAndDoNotChangeTheRun)

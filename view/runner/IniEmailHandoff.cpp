@@ -1,13 +1,16 @@
 #include "IniEmailHandoff.h"
 
 #include "ComponentLoader.h"
+#include "DeadLetter.h"
 #include "DVComponents.h"
 #include "DVError.h"
 #include "FileSystem.h"
 #include "IINIActions.h"
 #include "HandoffLock.h"
 #include "ITarvex.h"
+#include "MimeMessage.h"
 #include "NativeName.h"
+#include "RecipientList.h"
 
 #include <QProcess>
 
@@ -56,11 +59,29 @@ void IniEmailHandoff::WriteHandoffKey(DV::ITarvex &registry, DV::IINIActions &do
                             message.attachments[i]);
 }
 
+QString IniEmailHandoff::KeepInDeadLetter(DV::IINIActions &document, const Message &message, const QString &reason)
+{
+    QByteArray mail;
+    QString why = reason;
+    try {
+        Postvane::MailRequest request;
+        request.recipients = Postvane::parseRecipients(document.EmailFiles());
+        request.subject = Subject(QDate::currentDate());
+        request.bodyLines = message.lines;
+        request.attachments = message.attachments;
+        mail = Postvane::MimeMessage::compose(request);
+    } catch (const DV::Error &error) {
+        why += QStringLiteral(" It could not be kept either: %1").arg(error.description());
+    }
+    return Postvane::DeadLetter::keepNotHandedOver(mail, why, QStringLiteral("dvview"));
+}
+
 void IniEmailHandoff::EmailIniResults(DV::IINIActions &document, const QString &logPath,
                                       const QString &helperProgram)
 {
+    Message message;
     try {
-        const Message message = BuildMessage(document, logPath);
+        message = BuildMessage(document, logPath);
         const DV::Ptr<DV::ITarvex> registry = DV::Platform::createObject<DV::ITarvex>(QLatin1String(DV::ProgId_Tarvex));
         // Held from replacing the key until the helper has read it; another run waits here.
         const DV::Platform::HandoffLock lock(LockTimeoutMs);
@@ -73,7 +94,9 @@ void IniEmailHandoff::EmailIniResults(DV::IINIActions &document, const QString &
         helper.setProcessEnvironment(environment);
         helper.startDetached();
     } catch (const DV::Error &error) {
-        std::fprintf(stderr, "dvview: no e-mail handed over: %s\n", qPrintable(error.description()));
+        // Without the key the helper has nothing to send: the message is kept here instead.
+        const QString text = KeepInDeadLetter(document, message, error.description());
+        std::fprintf(stderr, "dvview: no e-mail handed over: %s\n", qPrintable(text));
     } catch (const std::exception &) {
     }
 }

@@ -23,8 +23,12 @@ public:
     static constexpr int LockTimeoutMs = 60 * 1000;
 
     // Writes the key and starts the helper; never raises. A failure while writing the key
-    // leaves it partly written and starts no helper; the failure goes to standard error.
+    // leaves it partly written and starts no helper; the message is kept in dead.letter and
+    // the failure goes to standard error.
     static void EmailIniResults(DV::IINIActions &document, const QString &logPath, const QString &helperProgram);
+    // The message as the helper would have sent it, appended to dead.letter; gives the
+    // reason with where the message went.
+    static QString KeepInDeadLetter(DV::IINIActions &document, const Message &message, const QString &reason);
 
     // The document's e-mail contents followed by the log lines and the log attachment.
     static Message BuildMessage(DV::IINIActions &document, const QString &logPath);
