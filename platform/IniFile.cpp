@@ -118,6 +118,14 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     return delivered(keyIt == keys.cend() ? defaultValue : *keyIt, room);
 }
 
+QStringList IniFile::sectionNames() const
+{
+    QStringList names(m_sections.size());
+    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
+        names[*it] = it.key();
+    return names;
+}
+
 QString IniFile::delivered(const QString &text, qsizetype room)
 {
     if (text.size() <= room)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace DV::Platform {
 
@@ -26,6 +27,9 @@ public:
     // at most bufferSize - 1 characters are delivered.
     QString value(const QString &section, const QString &key, const QString &defaultValue,
                   qsizetype bufferSize = IniBufferSize) const;
+
+    // The section names as they match (folded), in file order.
+    QStringList sectionNames() const;
 
 private:
     using Section = QHash<QString, QString>; // folded key name -> value

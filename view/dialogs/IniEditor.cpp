@@ -9,6 +9,7 @@
 #include "FolderCheckedFileDialog.h"
 #include "GridView.h"
 #include "IniEditorGrid.h"
+#include "IniFile.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "RegInfo.h"
@@ -23,12 +24,14 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 
 using DV::Platform::FileSystem;
@@ -501,20 +504,34 @@ bool IniEditor::StoreAction(int32_t n)
 void IniEditor::LoadIniIntoEditor()
 {
     FlagScope rebuilding(m_rebuilding);
+    // Every row shows this document: a header value that does not convert leaves its own
+    // row empty, and its error is raised once the rest is shown.
+    std::optional<DV::Error> failure;
+    const auto showChoice = [&](int row, const QString &value) {
+        try {
+            m_grid->setChoice(row, ColValue, toInt32(value));
+        } catch (const DV::Error &e) {
+            m_grid->setChoice(row, ColValue, -1);
+            if (!failure)
+                failure = e;
+        }
+    };
     m_grid->setText(RowVersion, ColValue, m_document->Version());
     m_grid->setText(RowErrLog, ColValue, m_document->ErrFile());
-    m_grid->setChoice(RowShowLog, ColValue, toInt32(m_document->ShowErrLog()));
+    showChoice(RowShowLog, m_document->ShowErrLog());
     m_grid->setText(RowEmailFiles, ColValue, m_document->EmailFiles());
-    m_grid->setChoice(RowShowEmail, ColValue, toInt32(m_document->ShowEmailDlg()));
+    showChoice(RowShowEmail, m_document->ShowEmailDlg());
     RemoveTabsAfterFirst();
     const int32_t count = m_document->Count();
     for (int32_t n = 2; n <= count; ++n)
         m_tabs->addTab(QStringLiteral("Action%1").arg(n));
     SelectTab(0);
-    if (count == 0)
-        return;
-    m_document->MoveFirst();
+    if (count > 0)
+        m_document->MoveFirst();
+    // Without actions this empties the action rows.
     ShowAction(1);
+    if (failure)
+        throw *failure;
 }
 
 void IniEditor::AddActionFromMainWindow()
@@ -740,16 +757,46 @@ void IniEditor::mnuFileOpen()
         if (path.isEmpty())
             return;
         m_document = DV::Platform::createObject<DV::IINIActions>(QString::fromLatin1(DV::ProgId_IniActs));
-        m_readInPart = !m_document->OpenIni(path) && FileSystem::fileExists(path);
+        const bool failed = !m_document->OpenIni(path) && FileSystem::fileExists(path);
+        const QStringList unread = failed ? QStringList() : UnreadActionSections(path, m_document->Count());
+        m_readInPart = failed || !unread.isEmpty();
         m_iniFileName = path;
         m_settings->SetLastIniLoc(path);
         SetIniEditorCaption(ViewGlobals::GetLastToken(path, u'/'));
-        if (m_readInPart)
+        if (failed)
             showMessage(QMessageBox::Warning, QStringLiteral("Incomplete Action INI"),
                         path + QStringLiteral(" could be read only in part; what follows the first error is not shown.\n\n")
                             + forDisplay(m_document->ErrInfoString()));
-        LoadIniIntoEditor();
+        else if (!unread.isEmpty())
+            showMessage(QMessageBox::Warning, QStringLiteral("Incomplete Action INI"),
+                        path + QStringLiteral(" could be read only in part; the actions end where a number is missing, "
+                                              "a section has no ActionType or the number passes 100, so these "
+                                              "sections are not shown:\n\n")
+                            + unread.join(QStringLiteral(" ")));
+        try {
+            LoadIniIntoEditor();
+        } catch (const DV::Error &) {
+            // What the grid shows is not the whole file.
+            m_readInPart = true;
+            throw;
+        }
     });
+}
+
+QStringList IniEditor::UnreadActionSections(const QString &path, int32_t readCount)
+{
+    static const QRegularExpression actionName(QStringLiteral("^action(\\d+)$"));
+    QStringList unread;
+    for (const QString &name : DV::Platform::IniFile(path).sectionNames()) {
+        const QRegularExpressionMatch match = actionName.match(name);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const int n = match.captured(1).toInt(&ok);
+        if (!ok || n < 1 || n > readCount || match.captured(1) != QString::number(n))
+            unread << QStringLiteral("[Action") + match.captured(1) + u']';
+    }
+    return unread;
 }
 
 void IniEditor::mnuFileSave()

@@ -98,6 +98,8 @@ public:
     bool SaveIniAs(const QString &path);
     bool ValidateIni(bool showSuccess);
     bool CloseIniEditor();
+    // The action sections of the file past where reading stopped after readCount actions.
+    static QStringList UnreadActionSections(const QString &path, int32_t readCount);
     static bool IsReadOnlyFile(const QString &path);
     static void ClearReadOnlyFile(const QString &path);
 

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -149,8 +150,14 @@ private slots:
     void typeListIsNineTenthsOfTheColumn();
     void onlyTheActiveCellIsHighlighted();
     void saveAfterAClosedEditorCommitsNothingStale();
+    void failedOpenShowsOnlyTheNewFile();
+    void actionsPastTheReadersStopAreReadInPart_data();
+    void actionsPastTheReadersStopAreReadInPart();
 
 private:
+    // The File menu by its keys, the entry by its access key, on the shown editor.
+    void chooseFileMenu(Qt::Key entry);
+    void openByKeys(const QString &file);
     // The user's own choice or typing in a value cell.
     void userSets(int row, const QString &text);
     void clickValueCell(int row);
@@ -845,6 +852,140 @@ void IniEditorTest::saveAfterAClosedEditorCommitsNothingStale()
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
     QVERIFY(readText(file).contains(QStringLiteral("*.typed")));
+}
+
+void IniEditorTest::chooseFileMenu(Qt::Key entry)
+{
+    if (!editor().isVisible()) {
+        editor().show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor()));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QTest::keyClick(QApplication::activePopupWidget(), entry);
+}
+
+void IniEditorTest::openByKeys(const QString &file)
+{
+    editor().files.insert(int(IniEditor::FileDialog::OpenIni), file);
+    chooseFileMenu(Qt::Key_O);
+}
+
+void IniEditorTest::failedOpenShowsOnlyTheNewFile()
+{
+    const QString four = path(QStringLiteral("four.ini"));
+    QString fourText = kTwoActions;
+    fourText.replace(QStringLiteral("EmailFiles = "), QStringLiteral("EmailFiles = old@b.c|Old"));
+    fourText += QString(kSyncAction).remove(0, kSyncAction.indexOf(QStringLiteral("[Action1]"))).replace(
+        QStringLiteral("[Action1]"), QStringLiteral("[Action3]"));
+    fourText += QString(kSyncAction).remove(0, kSyncAction.indexOf(QStringLiteral("[Action1]"))).replace(
+        QStringLiteral("[Action1]"), QStringLiteral("[Action4]"));
+    writeText(four, fourText);
+    // Its header does not load: "yes" is no number.
+    const QString broken = path(QStringLiteral("broken.ini"));
+    const QByteArray brokenText =
+        "[Dorvanel]\r\nVersion = 2.0\r\nErrLog = \r\nEmailFiles = a@b.c|A\r\nShowEmailWindow = 0\r\n"
+        "ShowLogOnError = yes\r\n\r\n"
+        "[Action1]\r\nActionType = List\r\nSourcePath = /data/new\r\nFilter = \r\nIncludeSubs = 0\r\n"
+        "SubLevel = 0\r\nAttributes = ARH\r\nOutputFileName = /data/new.txt\r\nFullPath = 1\r\n\r\n";
+    writeText(broken, QString::fromUtf8(brokenText));
+
+    openByKeys(four);
+    QCOMPARE(editor().Tabs()->count(), 4);
+    QVERIFY(editor().messages.isEmpty());
+    openByKeys(broken);
+    QCOMPARE(editor().messageTitles(), QStringList{MainWindow::AppTitle});
+    QCOMPARE(editor().messages.first().text, QStringLiteral("Type mismatch"));
+    QCOMPARE(editor().windowTitle(), QStringLiteral("Action INI Editor - broken.ini"));
+    IniEditorGrid *grid = editor().Grid();
+    const int v = IniEditor::ColValue;
+    QCOMPARE(editor().Tabs()->count(), 1);
+    QCOMPARE(grid->text(IniEditor::RowEmailFiles, v), QStringLiteral("a@b.c|A"));
+    QCOMPARE(grid->text(IniEditor::RowShowLog, v), QString());
+    QCOMPARE(grid->text(8, v), QStringLiteral("List"));
+    QCOMPARE(grid->text(9, v), QStringLiteral("/data/new"));
+    QCOMPARE(grid->text(14, v), QStringLiteral("/data/new.txt"));
+
+    // One edit, then Save: the question comes first, and No (the default) keeps the file.
+    clickValueCell(10);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("*.x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    chooseFileMenu(Qt::Key_S);
+    QCOMPARE(editor().questions, QStringList{QStringLiteral("Replace partly read file?")});
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), brokenText);
+    file.close();
+
+    // Yes writes what is shown: this file's own header and action, nothing of the other.
+    editor().answers = {true};
+    chooseFileMenu(Qt::Key_S);
+    const QString saved = readText(broken);
+    QVERIFY2(saved.contains(QStringLiteral("EmailFiles = a@b.c|A\r\n")), qPrintable(saved));
+    QVERIFY(saved.contains(QStringLiteral("ActionType = List\r\nSourcePath = /data/new\r\nFilter = *.x\r\n")));
+    QVERIFY(!saved.contains(QStringLiteral("[Action2]")));
+    QVERIFY(!saved.contains(QStringLiteral("old@b.c")));
+}
+
+void IniEditorTest::actionsPastTheReadersStopAreReadInPart_data()
+{
+    QTest::addColumn<QList<int>>("sections"); // in file order; 0 is a section without ActionType
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("unread");
+    QList<int> hundredAndOne;
+    for (int n = 1; n <= 101; ++n)
+        hundredAndOne << n;
+    QTest::newRow("gap") << QList<int>{1, 2, 5, 4} << 2 << "[Action5] [Action4]";
+    QTest::newRow("no type") << QList<int>{1, 0, 3} << 1 << "[Action2] [Action3]";
+    QTest::newRow("above 100") << hundredAndOne << 100 << "[Action101]";
+    QTest::newRow("complete") << QList<int>{2, 1} << 2 << "";
+}
+
+void IniEditorTest::actionsPastTheReadersStopAreReadInPart()
+{
+    QFETCH(QList<int>, sections);
+    QFETCH(int, shown);
+    QFETCH(QString, unread);
+    const QString action = QStringLiteral("ActionType = Snap\r\nSourcePath = /data/%1\r\nFilter = \r\nIncludeSubs = 0\r\n"
+                                          "SubLevel = 0\r\nAttributes = ARH\r\nOutputFileName = /data/%1.snp\r\n"
+                                          "ZipFiles = 0\r\nZipFFactor = 5\r\n\r\n");
+    QString text = QStringLiteral("[Dorvanel]\r\nVersion = 2.0\r\nErrLog = \r\nEmailFiles = \r\n"
+                                  "ShowEmailWindow = 0\r\nShowLogOnError = 0\r\n\r\n");
+    int ordinal = 0;
+    for (int n : sections) {
+        ++ordinal;
+        if (n == 0)
+            text += QStringLiteral("[Action%1]\r\nSourcePath = /data/untyped\r\n\r\n").arg(ordinal);
+        else
+            text += QStringLiteral("[Action%1]\r\n").arg(n) + action.arg(n);
+    }
+    const QString file = path(QStringLiteral("gap.ini"));
+    writeText(file, text);
+
+    openByKeys(file);
+    QCOMPARE(editor().Tabs()->count(), shown);
+    chooseFileMenu(Qt::Key_S);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    if (unread.isEmpty()) {
+        QVERIFY(editor().messages.isEmpty());
+        QVERIFY(editor().questions.isEmpty());
+        return;
+    }
+    QCOMPARE(editor().messageTitles(), QStringList{QStringLiteral("Incomplete Action INI")});
+    QVERIFY(editor().messages.first().text.startsWith(file));
+    QVERIFY2(editor().messages.first().text.endsWith(unread), qPrintable(editor().messages.first().text));
+    QCOMPARE(editor().questions, QStringList{QStringLiteral("Replace partly read file?")});
+    QCOMPARE(bytes, text.toUtf8());
+
+    // Saved elsewhere, nothing is asked and the original stays.
+    const QString copy = path(QStringLiteral("gap-copy.ini"));
+    editor().files.insert(int(IniEditor::FileDialog::SaveIni), copy);
+    chooseFileMenu(Qt::Key_A);
+    QCOMPARE(editor().questions.size(), 1);
+    QCOMPARE(readText(copy).count(QStringLiteral("ActionType = Snap")), shown);
 }
 
 QTEST_MAIN(IniEditorTest)
