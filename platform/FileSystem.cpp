@@ -198,6 +198,24 @@ std::shared_ptr<const FolderHandle> folderOf(const QString &destination)
     return std::make_shared<const FolderHandle>(fd, folder);
 }
 
+// True when the open file no longer has the size and modification time it had.
+bool changedSince(int fd, const struct stat &before, struct stat &now)
+{
+    if (::fstat(fd, &now) != 0)
+        return true;
+    return now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec
+        || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+}
+
+// Empties the copy and rewinds both files for a copy from the start.
+void rewind(int from, int to, const QString &source, const QString &destination)
+{
+    if (::lseek(from, 0, SEEK_SET) != 0)
+        failFromErrno(errno, source);
+    if (::ftruncate(to, 0) != 0 || ::lseek(to, 0, SEEK_SET) != 0)
+        failFromErrno(errno, destination);
+}
+
 // The process's current folder, read as bytes.
 QString currentFolder()
 {
@@ -456,8 +474,24 @@ FileSystem::PreparedCopy FileSystem::prepare(int source, const struct stat &open
     copy.m_fd = createUnnamedIn(at);
     if (copy.m_fd < 0)
         copy.m_fd = createTemporaryIn(at, copy.m_name, destination, copy.m_tempName);
-    if (!copyContent(source, copy.m_fd, from.st_size, progress, sourcePath, destination))
-        return PreparedCopy();
+    // A source that changes while it is read is read again from the start, once.
+    int64_t oldestSeconds = from.st_mtim.tv_sec;
+    for (int pass = 0;; ++pass) {
+        if (!copyContent(source, copy.m_fd, from.st_size, progress, sourcePath, destination))
+            return PreparedCopy();
+        struct stat after {};
+        if (!changedSince(source, from, after))
+            break;
+        oldestSeconds = std::min(oldestSeconds, int64_t(after.st_mtim.tv_sec));
+        if (pass == 1) {
+            // More than 4 s older than the source ever was: a later sync replaces it.
+            copy.m_sourceChanged = true;
+            from.st_mtim = timespec{time_t(oldestSeconds - 5), 0};
+            break;
+        }
+        from = after;
+        rewind(source, copy.m_fd, sourcePath, destination);
+    }
     if (::fchmod(copy.m_fd, from.st_mode & 07777) != 0)
         failFromErrno(errno, destination);
     const struct timespec times[2] = {from.st_atim, from.st_mtim};
@@ -469,7 +503,8 @@ FileSystem::PreparedCopy FileSystem::prepare(int source, const struct stat &open
 FileSystem::PreparedCopy::PreparedCopy(PreparedCopy &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_folder(std::move(other.m_folder)), m_name(std::move(other.m_name)),
       m_tempName(std::exchange(other.m_tempName, QByteArray())), m_destination(std::move(other.m_destination)),
-      m_targetExisted(other.m_targetExisted), m_overwrite(other.m_overwrite)
+      m_targetExisted(other.m_targetExisted), m_overwrite(other.m_overwrite),
+      m_sourceChanged(other.m_sourceChanged)
 {
 }
 
@@ -484,6 +519,7 @@ FileSystem::PreparedCopy &FileSystem::PreparedCopy::operator=(PreparedCopy &&oth
         m_destination = std::move(other.m_destination);
         m_targetExisted = other.m_targetExisted;
         m_overwrite = other.m_overwrite;
+        m_sourceChanged = other.m_sourceChanged;
     }
     return *this;
 }

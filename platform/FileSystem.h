@@ -121,6 +121,9 @@ public:
         PreparedCopy &operator=(PreparedCopy &&other) noexcept;
         ~PreparedCopy();
         explicit operator bool() const { return m_fd >= 0; }
+        // True when the source changed again while it was copied a second time: the copy
+        // holds what was read, dated so that the next comparison finds it out of date.
+        bool sourceChanged() const { return m_sourceChanged; }
         void commit();
 
     private:
@@ -134,6 +137,7 @@ public:
         QString m_destination;
         bool m_targetExisted = false;
         bool m_overwrite = true;
+        bool m_sourceChanged = false;
     };
     // The first half of copyFile, which may run on any thread; commit is the second.
     static PreparedCopy prepareCopy(const QString &source, const QString &destination, bool overwrite = true,

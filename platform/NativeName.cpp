@@ -245,6 +245,11 @@ QString NativeName::caseTwinWarning(QStringView what, QStringView name)
         + QStringLiteral("Left out of %1, a name differs from it only in letter case: %2").arg(what, escaped(name));
 }
 
+QString NativeName::changedWhileCopiedWarning(QStringView name)
+{
+    return WarningPrefix + escaped(name) + QStringLiteral(" changed while it was copied");
+}
+
 bool NativeName::isWarning(QStringView line)
 {
     return line.startsWith(WarningPrefix);

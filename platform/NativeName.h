@@ -30,6 +30,9 @@ public:
     // its own only in letter case (one key):
     // "Warning   : Left out of the sync, a name differs from it only in letter case: Makefile".
     static QString caseTwinWarning(QStringView what, QStringView name);
+    // The warning line for a file whose content changed while it was copied:
+    // "Warning   : /data/app.log changed while it was copied".
+    static QString changedWhileCopiedWarning(QStringView name);
     // True for a line that begins as such a warning line does.
     static bool isWarning(QStringView line);
 };

@@ -445,8 +445,9 @@ void SyncFInfo::Carry(PendingRecord &pending)
         AddLogLine(line);
     const QString missing = QStringLiteral("Missing   : ") + pending.relativeName + QStringLiteral(" Source file not fond");
     if (pending.action == PendingRecord::Add) {
+        bool changed = false;
         try {
-            pending.copy.get().commit();
+            changed = Commit(pending.copy);
         } catch (const DV::Error &error) {
             if (error.number() != FileNotFound || FileSystem::fileExists(paths.sourceFile))
                 throw;
@@ -454,19 +455,36 @@ void SyncFInfo::Carry(PendingRecord &pending)
             return;
         }
         AddLogLine(QStringLiteral("Adding    : ") + paths.targetFile);
+        WarnIfChanged(changed, paths.sourceFile);
     } else if (pending.action == PendingRecord::Replace) {
         if (pending.backupCopy.valid()) {
-            pending.backupCopy.get().commit();
+            const bool changed = Commit(pending.backupCopy);
             AddLogLine(QStringLiteral("Backing Up: ") + paths.backupFile);
+            WarnIfChanged(changed, paths.targetFile);
         }
         if (pending.copy.valid()) {
             paths.target->clearReadOnly(paths.fileName);
-            pending.copy.get().commit();
+            const bool changed = Commit(pending.copy);
             AddLogLine(QStringLiteral("Replacing : ") + paths.targetFile);
+            WarnIfChanged(changed, paths.sourceFile);
         } else {
             AddLogLine(missing);
         }
     }
+}
+
+// Puts a prepared copy in place; true when its source changed while it was copied.
+bool SyncFInfo::Commit(std::future<PreparedCopy> &copy)
+{
+    PreparedCopy prepared = copy.get();
+    prepared.commit();
+    return prepared.sourceChanged();
+}
+
+void SyncFInfo::WarnIfChanged(bool changed, const QString &file)
+{
+    if (changed)
+        AddLogLine(DV::Platform::NativeName::changedWhileCopiedWarning(file));
 }
 
 // A record whose turn does not come: nothing prepared for it stays behind.

@@ -48,6 +48,7 @@ public:
 
 private:
     using FolderHandle = DV::Platform::FolderHandle;
+    using PreparedCopy = DV::Platform::FileSystem::PreparedCopy;
     // Where one source record goes; the folders are held open for what is written there.
     struct RecordPaths {
         QString sourceFile;
@@ -73,8 +74,8 @@ private:
         RecordPaths paths;
         QStringList lines;
         Action action = Nothing;
-        std::future<DV::Platform::FileSystem::PreparedCopy> backupCopy;
-        std::future<DV::Platform::FileSystem::PreparedCopy> copy;
+        std::future<PreparedCopy> backupCopy;
+        std::future<PreparedCopy> copy;
         int64_t bytes = 0;
         std::vector<MadeFolder> madeFolders; // outermost first
         std::exception_ptr error;
@@ -97,6 +98,8 @@ private:
     void DecideRecord(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline);
     void DecideReplace(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline);
     void Carry(PendingRecord &pending);
+    static bool Commit(std::future<PreparedCopy> &copy);
+    void WarnIfChanged(bool changed, const QString &file);
     static void Drop(PendingRecord &pending);
     bool NeedsUpdate(const RecordPaths &paths, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
                      QStringList &lines);

@@ -24,6 +24,9 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -452,6 +455,127 @@ TEST_F(SyncTest, SyncsWithBackupStartedTogetherTakeBackupFoldersOfTheirOwn)
     }
     EXPECT_EQ(failed, 0) << "of 100 pairs";
 }
+
+// Rewrites a file each time a reader is about to read it (before the first read only, or
+// before every read), through the kernel's permission events: a real race, made certain.
+class RewriteOnRead {
+public:
+    RewriteOnRead(const QString &path, bool everyRead, std::function<QByteArray(int change)> content)
+        : m_path(path), m_everyRead(everyRead), m_content(std::move(content))
+    {
+        m_events = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
+        if (m_events < 0
+            || ::fanotify_mark(m_events, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, QFile::encodeName(path).constData()) != 0)
+            return;
+        m_thread = std::thread([this] { answer(); });
+    }
+    ~RewriteOnRead()
+    {
+        m_done = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_events >= 0)
+            ::close(m_events);
+    }
+    bool isWatching() const { return m_thread.joinable(); }
+    int changes() const { return m_changes; }
+
+private:
+    void answer()
+    {
+        while (!m_done) {
+            pollfd ready{m_events, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0)
+                continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            const ssize_t got = ::read(m_events, buffer, sizeof buffer);
+            auto *event = reinterpret_cast<const fanotify_event_metadata *>(buffer);
+            for (ssize_t left = got; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+                if (m_everyRead || m_changes == 0)
+                    DV::Test::writeFile(m_path, m_content(++m_changes));
+                const fanotify_response allow{event->fd, FAN_ALLOW};
+                (void)!::write(m_events, &allow, sizeof allow);
+                ::close(event->fd);
+            }
+        }
+    }
+
+    QString m_path;
+    bool m_everyRead;
+    std::function<QByteArray(int change)> m_content;
+    int m_events = -1;
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_changes{0};
+    std::thread m_thread;
+};
+
+struct ChangeCase {
+    const char *label;
+    bool replace;   // an older target a.txt stands; else it is added
+    bool everyRead; // a.txt changes before every read of it, not only the first
+    std::function<QByteArray(int change)> content;
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class SyncSourceChangeTest : public SyncTest, public ::testing::WithParamInterface<ChangeCase> { };
+
+// a.txt changes while it is copied: copied again from the start, it is whole; when it changes
+// all the time, its copy is kept with a warning and the next run copies it again, whatever
+// the 4 s tolerance of newer only says. b.txt goes on.
+TEST_P(SyncSourceChangeTest, IsCopiedAgainOrWarnedOfAndCopiedByTheNextRun)
+{
+    const ChangeCase &c = GetParam();
+    writeFile(src(QStringLiteral("a.txt")), QByteArray(100'000, 'o'));
+    writeFile(src(QStringLiteral("b.txt")), "b");
+    if (c.replace)
+        writeFile(dst(QStringLiteral("a.txt")), "old", T - 60);
+    const QString changing = src(QStringLiteral("a.txt"));
+    DV::Ptr<DV::IFileInfos> scanned = scan(src());
+    QStringList log;
+    {
+        const RewriteOnRead writer(changing, c.everyRead, c.content);
+        if (!writer.isWatching())
+            GTEST_SKIP() << "the kernel's permission events need root";
+        log = sync({true, true, true, false}, scanned.get());
+        EXPECT_GT(writer.changes(), 0);
+    }
+    const QString verb = c.replace ? QStringLiteral("Replacing : ") : QStringLiteral("Adding    : ");
+    QStringList expected{verb + dst(QStringLiteral("a.txt")), QStringLiteral("Adding    : ") + dst(QStringLiteral("b.txt"))};
+    if (c.everyRead)
+        expected.insert(1, QStringLiteral("Warning   : ") + changing + QStringLiteral(" changed while it was copied"));
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(readFile(dst(QStringLiteral("b.txt"))), "b");
+    if (!c.everyRead) {
+        EXPECT_EQ(readFile(dst(QStringLiteral("a.txt"))), c.content(1));
+        EXPECT_EQ(sync({true, true, true, false}).first(), QStringLiteral("Current   : a.txt is up to date."));
+    } else {
+        EXPECT_EQ(sync({true, true, true, false}).first(), QStringLiteral("Replacing : ") + dst(QStringLiteral("a.txt")));
+        EXPECT_EQ(readFile(dst(QStringLiteral("a.txt"))), readFile(changing));
+    }
+}
+
+QByteArray sameSizeOtherBytes(int)
+{
+    return QByteArray(100'000, 'n');
+}
+
+QByteArray shorterEachTime(int change)
+{
+    return QByteArray(100'000 - 1000 * change, char('a' + change % 26));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SyncSourceChangeTest,
+    ::testing::Values(ChangeCase{"rewrittenWhileAdded", false, false, sameSizeOtherBytes},
+                      ChangeCase{"rewrittenWhileReplacing", true, false, sameSizeOtherBytes},
+                      ChangeCase{"cutShortWhileReplacing", true, false, [](int) { return QByteArray(600, 't'); }},
+                      ChangeCase{"changingAllTheTimeWhileAdded", false, true, shorterEachTime},
+                      ChangeCase{"changingAllTheTimeWhileReplacing", true, true, shorterEachTime}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(SyncTest, SourceDeletedSinceTheScanIsMissing)
 {
