@@ -4,6 +4,7 @@
 #include "FileLock.h"
 #include "NativeName.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,31 @@ void removeTree(const QString &path)
 const QString ScratchPrefix = QStringLiteral("run-");
 const QString LockName = QStringLiteral("/lock");
 
+QByteArray contentOf(const char *path)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// "run-<pid>-<id>": the id tells this process from any other of the same pid, in another pid
+// namespace (containers that share one home) or before a reboot. It is made of the boot, the
+// pid namespace and the start time of the process, so that every copy of this layer in the
+// process finds the same name.
+QString scratchName()
+{
+    QByteArray identity = contentOf("/proc/sys/kernel/random/boot_id").trimmed();
+    struct stat ns {};
+    if (::stat("/proc/self/ns/pid", &ns) == 0)
+        identity += ' ' + QByteArray::number(quint64(ns.st_ino));
+    // The start time is the 22nd field; the 2nd, the program's name in brackets, may hold blanks.
+    const QByteArray status = contentOf("/proc/self/stat");
+    const QList<QByteArray> fields = status.mid(status.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 19)
+        identity += ' ' + fields[19];
+    const QByteArray id = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).left(8).toHex();
+    return ScratchPrefix + QString::number(::getpid()) + u'-' + QString::fromLatin1(id);
+}
+
 // Removes the scratch folders in base whose process no longer holds their lock.
 void removeAbandonedScratch(const QString &base, const QString &own)
 {
@@ -79,25 +105,27 @@ void emptyScratch(const QString &path)
 // the others find it held and share the folder.
 struct ScratchArea {
     std::mutex mutex;
+    QString base;
     QString path;
     pid_t owner = 0;
     std::unique_ptr<FileLock> lock;
 
-    QString take(const QString &base)
+    QString take(const QString &in)
     {
-        const QString folder = base + u'/' + ScratchPrefix + QString::number(::getpid());
         const std::lock_guard guard(mutex);
-        if (path == folder && owner == ::getpid())
-            return folder;
+        if (owner == ::getpid() && !path.isEmpty() && base == in)
+            return path;
         release();
-        const FileLock startUp(base + QStringLiteral("/.scratch.lock"), true);
-        removeAbandonedScratch(base, folder);
+        const QString folder = in + u'/' + scratchName();
+        const FileLock startUp(in + QStringLiteral("/.scratch.lock"), true);
+        removeAbandonedScratch(in, folder);
         makePrivateFolder(folder);
         lock = std::make_unique<FileLock>(folder + LockName, false);
         // Taken here: no copy of this layer in this process has the folder, so what it holds
-        // is a dead process's of the same pid. Not taken: another copy shares it.
+        // is a dead process's of the same name. Not taken: another copy shares it.
         if (lock->held())
             emptyScratch(folder);
+        base = in;
         path = folder;
         owner = ::getpid();
         return folder;

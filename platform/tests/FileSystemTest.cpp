@@ -10,11 +10,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -370,7 +374,7 @@ TEST_F(TempFolderTest, TmpdirThatNamesNoFolderFallsBackToTmp)
 }
 
 // A killed run leaves its scratch folder; the next process removes it unless its process
-// still holds it, and never takes over what a process with the same number left.
+// still holds it, and takes a name of its own (not that of an earlier process of its pid).
 TEST_F(TempFolderTest, ScratchFoldersBelongToTheirProcessAndStartEmpty)
 {
     struct Case {
@@ -378,12 +382,13 @@ TEST_F(TempFolderTest, ScratchFoldersBelongToTheirProcessAndStartEmpty)
         QString base;
         QString (*take)();
     };
-    const QString own = QStringLiteral("run-") + QString::number(::getpid());
+    const QString samePid = QStringLiteral("run-") + QString::number(::getpid());
+    const QRegularExpression ownName(QRegularExpression::anchoredPattern(samePid + QStringLiteral("-[0-9a-f]{16}")));
     for (const Case &c : {Case{"scratch", expected(), DV::Platform::TempFolders::scratchFolder},
                           Case{"bulk", m_base.filePath(QStringLiteral("cache/dorvanel")),
                                DV::Platform::TempFolders::bulkScratchFolder}}) {
         const QDir base(c.base);
-        DV::Test::writeFile(base.filePath(own + QStringLiteral("/DVExtract/sub/b.txt")), "stale");
+        DV::Test::writeFile(base.filePath(samePid + QStringLiteral("/DVExtract/sub/b.txt")), "stale");
         DV::Test::writeFile(base.filePath(QStringLiteral("run-999999999/L/a.txt")), "stale");
         DV::Test::writeFile(base.filePath(QStringLiteral("run-999999998/lock")), "");
         DV::Test::writeFile(base.filePath(QStringLiteral("run-999999998/dvzp/a.txt")), "in use");
@@ -392,11 +397,13 @@ TEST_F(TempFolderTest, ScratchFoldersBelongToTheirProcessAndStartEmpty)
         ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
 
         const QString scratch = c.take();
-        EXPECT_EQ(scratch, base.filePath(own)) << c.label;
+        EXPECT_EQ(QFileInfo(scratch).path(), c.base) << c.label;
+        EXPECT_TRUE(ownName.match(QFileInfo(scratch).fileName()).hasMatch()) << scratch.toStdString();
         EXPECT_EQ(modeOf(c.base), mode_t(0700)) << c.label;
         EXPECT_EQ(modeOf(scratch), mode_t(0700)) << c.label;
         EXPECT_EQ(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList(QStringLiteral("lock"))) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(base.filePath(samePid))) << c.label;
         EXPECT_FALSE(QFileInfo::exists(base.filePath(QStringLiteral("run-999999999")))) << c.label;
         EXPECT_EQ(DV::Test::readFile(base.filePath(QStringLiteral("run-999999998/dvzp/a.txt"))), "in use") << c.label;
         QFile ours(scratch + QStringLiteral("/lock"));
@@ -404,6 +411,42 @@ TEST_F(TempFolderTest, ScratchFoldersBelongToTheirProcessAndStartEmpty)
         EXPECT_NE(::flock(ours.handle(), LOCK_EX | LOCK_NB), 0) << c.label << ": the process holds its folder";
         EXPECT_EQ(c.take(), scratch) << c.label;
     }
+}
+
+// Processes in separate pid namespaces (containers that share one home) may both be pid 1:
+// each still gets folders of its own, and no start removes the folders of a running one.
+TEST_F(TempFolderTest, ProcessesOfOnePidInSeparateNamespacesGetFoldersOfTheirOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a pid namespace needs root";
+    std::vector<std::unique_ptr<QProcess>> probes;
+    QStringList folders;
+    for (int i = 0; i < 2; ++i) {
+        auto &probe = probes.emplace_back(std::make_unique<QProcess>());
+        probe->start(QStringLiteral("unshare"), {QStringLiteral("--pid"), QStringLiteral("--fork"),
+                                                 QStringLiteral(DV_SCRATCH_FOLDER_PROBE)});
+        QStringList lines;
+        while (lines.size() < 2 && (probe->canReadLine() || probe->waitForReadyRead(10000))) {
+            while (probe->canReadLine())
+                lines << QString::fromLocal8Bit(probe->readLine()).trimmed();
+        }
+        if (lines.size() < 2)
+            GTEST_SKIP() << "no pid namespace: " << probe->readAllStandardError().toStdString();
+        folders << lines;
+    }
+    DV::Platform::TempFolders::scratchFolder();
+    DV::Platform::TempFolders::bulkScratchFolder();
+    for (const QString &folder : folders) {
+        EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("run-1-"))) << folder.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/lock"))) << folder.toStdString();
+        EXPECT_EQ(folders.count(folder), 1) << folder.toStdString();
+    }
+    for (auto &probe : probes) {
+        probe->closeWriteChannel();
+        EXPECT_TRUE(probe->waitForFinished(10000));
+    }
+    for (const QString &folder : folders)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 }
 
 } // namespace
