@@ -214,7 +214,8 @@ QString SnapshotCommands::AskForFile(const FileDialogRequest &request)
     const QFileInfo startInfo(request.startName);
     if (!request.startName.isEmpty() && FileSystem::folderExists(startInfo.path()))
         dialog.setDirectory(startInfo.path());
-    if (!startInfo.fileName().contains(u'*'))
+    // A pattern too stands in the name box, as the start of what the user types.
+    if (!startInfo.fileName().isEmpty())
         dialog.selectFile(startInfo.fileName());
     return dialog.chooseFile();
 }

@@ -21,3 +21,27 @@ QString FolderCheckedFileDialog::chooseFile()
         selectFile(FileSystem::fileName(chosen));
     }
 }
+
+void FolderCheckedFileDialog::accept()
+{
+    const QStringList chosen = selectedFiles();
+    const QString name = chosen.isEmpty() ? QString() : FileSystem::fileName(chosen.constFirst());
+    if (name.contains(u'*') || name.contains(u'?')) {
+        ListMatching(name);
+        return;
+    }
+    QFileDialog::accept();
+}
+
+void FolderCheckedFileDialog::ListMatching(const QString &pattern)
+{
+    const QString inParentheses = u'(' + pattern + u')';
+    for (const QString &filter : nameFilters()) {
+        if (filter.contains(inParentheses) || filter == pattern) {
+            selectNameFilter(filter);
+            return;
+        }
+    }
+    setNameFilters(nameFilters() << pattern);
+    selectNameFilter(pattern);
+}

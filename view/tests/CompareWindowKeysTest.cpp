@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
+#include "RegInfo.h"
 #include "ResultGrid.h"
 #include "ResultRows.h"
 #include "TestEnvironment.h"
@@ -13,6 +14,8 @@
 #include <QClipboard>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -36,6 +39,8 @@ private slots:
     void ctrlCCopiesTheSelectedRows();
     void fileListOfALoadedSideEndsItsStatus();
     void feedbackWithoutAnAddressSaysSo();
+    void saveSnapshotDialogProposesThePattern_data();
+    void saveSnapshotDialogProposesThePattern();
 
 private:
     QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
@@ -252,6 +257,50 @@ void CompareWindowKeysTest::feedbackWithoutAnAddressSaysSo()
     QVERIFY(started.isEmpty());
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().contains(QStringLiteral("FeedbackAddress")), qPrintable(messages.first()));
+}
+
+void CompareWindowKeysTest::saveSnapshotDialogProposesThePattern_data()
+{
+    QTest::addColumn<QString>("last"); // the last snapshot location
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    const QString left = path(QStringLiteral("L"));
+    QTest::newRow("none") << "" << "/" << "*.snp";
+    QTest::newRow("a folder") << left << left << "*.snp";
+    QTest::newRow("a snapshot") << left + QStringLiteral("/day.snp") << left << "day.snp";
+}
+
+void CompareWindowKeysTest::saveSnapshotDialogProposesThePattern()
+{
+    QFETCH(QString, last);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    showWindow();
+    m_window->Settings()->SetLastSnpLoc(last);
+    setPaths(*m_window, path(QStringLiteral("L")), QString());
+    m_window->GridWidget()->setFocus();
+    QString shownFolder;
+    QString shownName;
+    bool enterKeptItOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        shownFolder = dialog->directory().absolutePath();
+        shownName = nameBox->text();
+        if (name.contains(u'*')) {
+            // Enter on the pattern lists the files it matches; it names no file.
+            QTest::keyClick(nameBox, Qt::Key_Return);
+            enterKeptItOpen = dialog->isVisible();
+        }
+        dialog->reject();
+    });
+    chooseFromMenu(Qt::Key_L, {Qt::Key_V}); // Left Side, Save Snapshot
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(shownFolder, folder);
+    QCOMPARE(shownName, name);
+    QCOMPARE(enterKeptItOpen, name.contains(u'*'));
+    QCOMPARE(m_window->Settings()->LastSnpLoc(), last);
 }
 
 QTEST_MAIN(CompareWindowKeysTest)
