@@ -26,6 +26,18 @@ Error FileError::fromErrno(int error, const QString &path)
     }
 }
 
+bool FileError::isOutOfSpace(const Error &error)
+{
+    for (const int cause : {ENOSPC, EDQUOT}) {
+        const Error own = fromErrno(cause, QString());
+        if (error.number() == own.number() && error.source() == own.source()
+            && (error.description() == own.description()
+                || error.description().startsWith(own.description() + QStringLiteral("\r\n"))))
+            return true;
+    }
+    return false;
+}
+
 Error FileError::make(uint32_t number, const QString &text, const QString &path)
 {
     return Error(number, QStringLiteral("FileSystem"), path.isEmpty() ? text : text + QStringLiteral("\r\n") + NativeName::escaped(path));

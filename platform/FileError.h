@@ -13,6 +13,8 @@ class FileError {
 public:
     static Error fromErrno(int error, const QString &path);
     static Error make(uint32_t number, const QString &text, const QString &path);
+    // True for the error of a full file system or an exhausted quota.
+    static bool isOutOfSpace(const Error &error);
 };
 
 } // namespace DV::Platform

@@ -266,6 +266,7 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
     CopyPipeline pipeline;
     std::deque<PendingRecord> ahead;
     int64_t aheadBytes = 0;
+    int64_t maxAheadBytes = MaxAheadBytes;
     const auto dropAhead = qScopeGuard([&] {
         pipeline.dropQueued();
         while (!ahead.empty()) {
@@ -277,7 +278,7 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
                                 extractionBase};
     m_source->MoveFirst();
     for (;;) {
-        while (!m_source->IsEOF() && ahead.size() < MaxAhead && aheadBytes < MaxAheadBytes
+        while (!m_source->IsEOF() && ahead.size() < MaxAhead && (ahead.empty() || aheadBytes < maxAheadBytes)
                && (ahead.empty() || !ahead.back().error)) {
             ahead.push_back(Decide(*m_source->ItemViaIdx(), extraction, pipeline));
             aheadBytes += ahead.back().bytes;
@@ -295,7 +296,23 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
         PendingRecord record = std::move(ahead.front());
         ahead.pop_front();
         aheadBytes -= record.bytes;
-        Carry(record);
+        if (!record.copiesQueued)
+            Prepare(record, pipeline);
+        try {
+            Carry(record);
+        } catch (const DV::Error &error) {
+            if (!DV::Platform::FileError::isOutOfSpace(error))
+                throw;
+            // The copies prepared ahead hold space that a record-by-record run would not
+            // need: they go, and this record is tried again alone.
+            pipeline.dropQueued();
+            for (PendingRecord &later : ahead)
+                DropCopies(later);
+            DropCopies(record);
+            maxAheadBytes /= 2;
+            Prepare(record, pipeline);
+            Carry(record);
+        }
     }
 }
 
@@ -315,7 +332,8 @@ SyncFInfo::PendingRecord SyncFInfo::Decide(DV::IFileInfo &record, const Extracti
             sourceFile = CoreHelpers::ResolveRelative(extraction.base, pending.relativeName);
         }
         pending.paths = PathsFor(record, sourceFile);
-        DecideRecord(record, pending, pipeline);
+        DecideRecord(record, pending);
+        Prepare(pending, pipeline);
     } catch (...) {
         pending.error = std::current_exception();
     }
@@ -390,7 +408,7 @@ std::optional<DV::Platform::FileStatus> SyncFInfo::TargetStatus(const RecordPath
     return *found;
 }
 
-void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline)
+void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending)
 {
     RecordPaths &paths = pending.paths;
     if (paths.targetFile == paths.sourceFile)
@@ -407,7 +425,7 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending, Copy
 
     if (const std::optional<DV::Platform::FileStatus> target = TargetStatus(paths)) {
         if (NeedsUpdate(paths, *target, record, pending.lines))
-            DecideReplace(record, pending, pipeline);
+            DecideReplace(record, pending);
         else
             pending.lines << QStringLiteral("Current   : ") + pending.relativeName + QStringLiteral(" is up to date.");
         return;
@@ -416,23 +434,35 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending, Copy
         return;
     pending.action = PendingRecord::Add;
     pending.bytes = record.Size();
-    pending.copy = pipeline.prepare(paths.sourceFile, paths.target, paths.fileName, m_target.listed);
+    pending.copyWanted = true;
+    pending.newFile = m_target.listed;
 }
 
-void SyncFInfo::DecideReplace(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline)
+void SyncFInfo::DecideReplace(DV::IFileInfo &record, PendingRecord &pending)
 {
     RecordPaths &paths = pending.paths;
     pending.action = PendingRecord::Replace;
     // A link is replaced by the copy; what it points to is no file of the target.
     if (m_backup && !paths.target->isSymbolicLink(paths.fileName)) {
         paths.backup = BackupFolderFor(paths.relativeFolder, pending.madeFolders);
-        pending.backupCopy = pipeline.prepare(paths.target, paths.fileName, paths.backup, paths.fileName);
+        pending.backupWanted = true;
         pending.bytes += record.Size();
     }
     if (FileSystem::fileExists(paths.sourceFile)) {
-        pending.copy = pipeline.prepare(paths.sourceFile, paths.target, paths.fileName, false);
+        pending.copyWanted = true;
         pending.bytes += record.Size();
     }
+}
+
+// Starts the copies the record still wants.
+void SyncFInfo::Prepare(PendingRecord &pending, CopyPipeline &pipeline)
+{
+    const RecordPaths &paths = pending.paths;
+    if (pending.backupWanted)
+        pending.backupCopy = pipeline.prepare(paths.target, paths.fileName, paths.backup, paths.fileName);
+    if (pending.copyWanted)
+        pending.copy = pipeline.prepare(paths.sourceFile, paths.target, paths.fileName, pending.newFile);
+    pending.copiesQueued = true;
 }
 
 // The record's turn: its copies go into place and its lines into the log, in order.
@@ -443,6 +473,7 @@ void SyncFInfo::Carry(PendingRecord &pending)
     const RecordPaths &paths = pending.paths;
     for (const QString &line : std::as_const(pending.lines))
         AddLogLine(line);
+    pending.lines.clear(); // logged once, also when the record is tried again
     const QString missing = QStringLiteral("Missing   : ") + pending.relativeName + QStringLiteral(" Source file not fond");
     if (pending.action == PendingRecord::Add) {
         bool changed = false;
@@ -457,12 +488,13 @@ void SyncFInfo::Carry(PendingRecord &pending)
         AddLogLine(QStringLiteral("Adding    : ") + paths.targetFile);
         WarnIfChanged(changed, paths.sourceFile);
     } else if (pending.action == PendingRecord::Replace) {
-        if (pending.backupCopy.valid()) {
+        if (pending.backupWanted) {
             const bool changed = Commit(pending.backupCopy);
+            pending.backupWanted = false;
             AddLogLine(QStringLiteral("Backing Up: ") + paths.backupFile);
             WarnIfChanged(changed, paths.targetFile);
         }
-        if (pending.copy.valid()) {
+        if (pending.copyWanted) {
             paths.target->clearReadOnly(paths.fileName);
             const bool changed = Commit(pending.copy);
             AddLogLine(QStringLiteral("Replacing : ") + paths.targetFile);
@@ -490,7 +522,15 @@ void SyncFInfo::WarnIfChanged(bool changed, const QString &file)
 // A record whose turn does not come: nothing prepared for it stays behind.
 void SyncFInfo::Drop(PendingRecord &pending)
 {
-    for (std::future<CopyPipeline::PreparedCopy> *copy : {&pending.backupCopy, &pending.copy}) {
+    DropCopies(pending);
+    for (auto folder = pending.madeFolders.rbegin(); folder != pending.madeFolders.rend(); ++folder)
+        folder->parent->removeEmptyFolder(folder->name);
+}
+
+// The record's copies prepared so far are discarded; its turn prepares them again.
+void SyncFInfo::DropCopies(PendingRecord &pending)
+{
+    for (std::future<PreparedCopy> *copy : {&pending.backupCopy, &pending.copy}) {
         if (!copy->valid())
             continue;
         try {
@@ -498,8 +538,7 @@ void SyncFInfo::Drop(PendingRecord &pending)
         } catch (...) {
         }
     }
-    for (auto folder = pending.madeFolders.rbegin(); folder != pending.madeFolders.rend(); ++folder)
-        folder->parent->removeEmptyFolder(folder->name);
+    pending.copiesQueued = false;
 }
 
 // The backup folder of the records in relative, made when missing; records come folder by folder.

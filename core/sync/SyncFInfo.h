@@ -74,6 +74,10 @@ private:
         RecordPaths paths;
         QStringList lines;
         Action action = Nothing;
+        bool backupWanted = false;
+        bool copyWanted = false;
+        bool newFile = false; // a folder listing has just shown the target free
+        bool copiesQueued = false;
         std::future<PreparedCopy> backupCopy;
         std::future<PreparedCopy> copy;
         int64_t bytes = 0;
@@ -95,12 +99,14 @@ private:
     void ProcessSync();
     void ProcessRecords(ZipArchive *archive, const QString &extractionBase);
     PendingRecord Decide(DV::IFileInfo &record, const Extraction &extraction, CopyPipeline &pipeline);
-    void DecideRecord(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline);
-    void DecideReplace(DV::IFileInfo &record, PendingRecord &pending, CopyPipeline &pipeline);
+    void DecideRecord(DV::IFileInfo &record, PendingRecord &pending);
+    void DecideReplace(DV::IFileInfo &record, PendingRecord &pending);
+    static void Prepare(PendingRecord &pending, CopyPipeline &pipeline);
     void Carry(PendingRecord &pending);
     static bool Commit(std::future<PreparedCopy> &copy);
     void WarnIfChanged(bool changed, const QString &file);
     static void Drop(PendingRecord &pending);
+    static void DropCopies(PendingRecord &pending);
     bool NeedsUpdate(const RecordPaths &paths, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
                      QStringList &lines);
     TargetFolderReader::WantVersion ComparesVersion() const;

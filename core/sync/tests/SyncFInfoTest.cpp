@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <fcntl.h>
 #include <poll.h>
@@ -576,6 +577,63 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"changingAllTheTimeWhileAdded", false, true, shorterEachTime},
                       ChangeCase{"changingAllTheTimeWhileReplacing", true, true, shorterEachTime}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// A target of 320 kB holding four older 60 kB files, 80 kB free: replaced one after another,
+// each fits; a replacement larger than the free space fails alone, after those before it.
+struct NearlyFullCase {
+    const char *label;
+    int lastFileKilobytes;
+    bool fits;
+};
+
+void PrintTo(const NearlyFullCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class SyncNearlyFullTest : public SyncTest, public ::testing::WithParamInterface<NearlyFullCase> { };
+
+TEST_P(SyncNearlyFullTest, ReplacesWhatARecordByRecordRunReplaces)
+{
+    const NearlyFullCase &c = GetParam();
+    const DV::Test::FullDisk target(320);
+    if (!target.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QStringList names = {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin"),
+                               QStringLiteral("z/last.bin")};
+    for (const QString &name : names) {
+        writeFile(target.filePath(name), QByteArray(60 << 10, 'o'), T - 60);
+        writeFile(src(name), QByteArray((name == names.last() ? c.lastFileKilobytes : 60) << 10, 'n'));
+    }
+    m_job = newJob({true, false, false, false}, target.path());
+    std::optional<DV::Error> failure;
+    try {
+        m_job->Sync(scan(src()).get());
+    } catch (const DV::Error &error) {
+        failure = error;
+    }
+    QStringList expected;
+    for (const QString &name : c.fits ? names : names.mid(0, 3))
+        expected << QStringLiteral("Replacing : ") + target.filePath(name);
+    EXPECT_EQ(m_job->LogInfo().toStringList(), expected);
+    for (const QString &name : names.mid(0, 3))
+        EXPECT_EQ(readFile(target.filePath(name)), QByteArray(60 << 10, 'n')) << name.toStdString();
+    if (c.fits) {
+        EXPECT_FALSE(failure) << failure->what();
+        EXPECT_EQ(readFile(target.filePath(names.last())), QByteArray(60 << 10, 'n'));
+    } else {
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->description().startsWith(QStringLiteral("Path/File access error: No space left on device\r\n")))
+            << failure->what();
+        EXPECT_TRUE(failure->description().endsWith(target.filePath(names.last()))) << failure->what();
+        EXPECT_EQ(readFile(target.filePath(names.last())), QByteArray(60 << 10, 'o'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncNearlyFullTest,
+                         ::testing::Values(NearlyFullCase{"fourReplacementsFitOneByOne", 60, true},
+                                           NearlyFullCase{"replacementLargerThanTheFreeSpace", 150, false}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(SyncTest, SourceDeletedSinceTheScanIsMissing)
 {
