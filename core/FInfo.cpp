@@ -8,18 +8,26 @@
 
 using namespace CoreHelpers;
 
-FInfo::FInfo()
+namespace {
+
+const FInfo::FolderRef &noFolder()
+{
+    static const FInfo::FolderRef folder = std::make_shared<const FInfo::Folder>();
+    return folder;
+}
+
+} // namespace
+
+FInfo::FInfo() : m_folder(noFolder())
 {
     DV::Platform::objectCreated();
 }
 
-FInfo::FInfo(const Folder &folder, const QString &fileName, const DV::Platform::FileStatus &status,
-             int32_t attributes, QString version)
-    : m_path(folder.path), m_relativePath(folder.relativePath), m_keyPath(folder.keyPath), m_fileName(fileName),
-      m_keyName(LowerCase(fileName)),
-      m_version(std::move(version)), m_size(status.size), m_modifiedSeconds(status.modified), m_attrib(attributes),
-      m_derived(DerivedFullPath | DerivedRelativeName | DerivedExt | DerivedExtType | DerivedKey | ModifiedAsSeconds |
-                (folder.pathHidden ? PathHidden : 0))
+FInfo::FInfo(FolderRef folder, const QString &fileName, const DV::Platform::FileStatus &status, int32_t attributes,
+             QString version)
+    : m_attrib(attributes), m_folder(std::move(folder)), m_fileName(fileName), m_keyName(LowerCase(fileName)),
+      m_version(std::move(version)), m_size(status.size), m_modifiedSeconds(status.modified),
+      m_derived(DerivedFullPath | DerivedRelativeName | DerivedExt | DerivedExtType | DerivedKey | ModifiedAsSeconds)
 {
     DV::Platform::objectCreated();
 }
@@ -123,29 +131,37 @@ void FInfo::SetExtType(const QString &value)
     }
 }
 
+FInfo::Folder &FInfo::ownFolder()
+{
+    auto own = std::make_shared<Folder>(*m_folder);
+    m_folder = own;
+    return *own;
+}
+
 void FInfo::SetPath(const QString &value)
 {
     freeze(DerivedFullPath);
-    m_path = value;
-    m_derived &= ~PathHidden;
+    Folder &folder = ownFolder();
+    folder.path = value;
+    folder.pathHidden = false;
 }
 
 void FInfo::SetRelativePath(const QString &value)
 {
     freeze(DerivedRelativeName);
-    m_relativePath = value;
+    ownFolder().relativePath = value;
 }
 
 QString FInfo::RelativeName() const
 {
     if (m_derived & DerivedRelativeName)
-        return JoinDirAndName(m_relativePath, m_fileName);
+        return JoinDirAndName(m_folder->relativePath, m_fileName);
     return m_stored ? m_stored->relativeName : QString();
 }
 
 void FInfo::SetRelativeName(const QString &value)
 {
-    if (value == JoinDirAndName(m_relativePath, m_fileName)) {
+    if (value == JoinDirAndName(m_folder->relativePath, m_fileName)) {
         m_derived |= DerivedRelativeName;
         if (m_stored)
             m_stored->relativeName.clear();
@@ -158,13 +174,13 @@ void FInfo::SetRelativeName(const QString &value)
 QString FInfo::FullPath() const
 {
     if (m_derived & DerivedFullPath)
-        return JoinDirAndName(m_path, m_fileName);
+        return JoinDirAndName(m_folder->path, m_fileName);
     return m_stored ? m_stored->fullPath : QString();
 }
 
 void FInfo::SetFullPath(const QString &value)
 {
-    if (value == JoinDirAndName(m_path, m_fileName)) {
+    if (value == JoinDirAndName(m_folder->path, m_fileName)) {
         m_derived |= DerivedFullPath;
         if (m_stored)
             m_stored->fullPath.clear();
@@ -183,14 +199,14 @@ void FInfo::SetFileName(const QString &value)
 QString FInfo::Key() const
 {
     if (m_derived & DerivedKey)
-        return MakeKey(m_keyPath, m_keyName);
+        return MakeKey(m_folder->keyPath, m_keyName);
     return m_stored ? m_stored->key : QString();
 }
 
 void FInfo::SetKey(const QString &value)
 {
     const QString lower = value.toLower();
-    if (KeyHash::piecesEqual(lower, m_keyPath, m_keyName)) {
+    if (KeyHash::piecesEqual(lower, m_folder->keyPath, m_keyName)) {
         m_derived |= DerivedKey;
         if (m_stored)
             m_stored->key.clear();
@@ -203,7 +219,7 @@ void FInfo::SetKey(const QString &value)
 void FInfo::SetKeyPath(const QString &value)
 {
     freeze(DerivedKey);
-    m_keyPath = value.toLower();
+    ownFolder().keyPath = value.toLower();
 }
 
 void FInfo::SetKeyName(const QString &value)
@@ -230,21 +246,21 @@ QString FInfo::DateFmat() const
 bool FInfo::keyEquals(QStringView key) const
 {
     if (m_derived & DerivedKey)
-        return KeyHash::piecesEqual(key, m_keyPath, m_keyName);
+        return KeyHash::piecesEqual(key, m_folder->keyPath, m_keyName);
     return m_stored && QStringView(m_stored->key) == key;
 }
 
 size_t FInfo::keyHash() const
 {
     if (m_derived & DerivedKey)
-        return KeyHash::ofPieces(m_keyPath, m_keyName);
+        return KeyHash::ofPieces(m_folder->keyPath, m_keyName);
     return KeyHash::of(m_stored ? QStringView(m_stored->key) : QStringView());
 }
 
 bool FInfo::keyLess(const FInfo &a, const FInfo &b)
 {
-    if (a.m_keyPath.constData() != b.m_keyPath.constData() || a.m_keyPath.size() != b.m_keyPath.size()) {
-        const int byPath = QStringView(a.m_keyPath).compare(QStringView(b.m_keyPath));
+    if (a.m_folder != b.m_folder) {
+        const int byPath = QStringView(a.keyPathRef()).compare(QStringView(b.keyPathRef()));
         if (byPath != 0)
             return byPath < 0;
     }

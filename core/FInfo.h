@@ -10,8 +10,8 @@ namespace DV::Platform {
 struct FileStatus;
 }
 
-// One file of one side. The folder texts (Path, RelativePath, KeyPath) are shared between
-// the records of a folder; FullPath, RelativeName, Ext, ExtType and Key are worked out from
+// One file of one side. The folder texts (Path, RelativePath, KeyPath) are one object that
+// the records of a folder share; FullPath, RelativeName, Ext, ExtType and Key are worked out from
 // the other fields as long as they hold what a maker would have built from them, and stored
 // as given otherwise, so every field reads back exactly what was written.
 class FInfo : public DV::Object<DV::IFileInfo> {
@@ -24,11 +24,12 @@ public:
         QString keyPath;
         bool pathHidden = false;
     };
+    using FolderRef = std::shared_ptr<const Folder>;
 
     FInfo();
     // A scanned file; the version text is read by the caller.
-    FInfo(const Folder &folder, const QString &fileName, const DV::Platform::FileStatus &status,
-          int32_t attributes, QString version);
+    FInfo(FolderRef folder, const QString &fileName, const DV::Platform::FileStatus &status, int32_t attributes,
+          QString version);
     ~FInfo() override;
 
     QVariant Modified() const override;
@@ -39,9 +40,9 @@ public:
     void SetExt(const QString &value) override;
     QString ExtType() const override;
     void SetExtType(const QString &value) override;
-    QString Path() const override { return (m_derived & PathHidden) ? QString() : m_path; }
+    QString Path() const override { return m_folder->pathHidden ? QString() : m_folder->path; }
     void SetPath(const QString &value) override;
-    QString RelativePath() const override { return m_relativePath; }
+    QString RelativePath() const override { return m_folder->relativePath; }
     void SetRelativePath(const QString &value) override;
     QString RelativeName() const override;
     void SetRelativeName(const QString &value) override;
@@ -55,7 +56,7 @@ public:
     void SetSize(int64_t value) override { m_size = value; }
     QString Key() const override;
     void SetKey(const QString &value) override;
-    QString KeyPath() const override { return m_keyPath; }
+    QString KeyPath() const override { return m_folder->keyPath; }
     void SetKeyPath(const QString &value) override;
     QString KeyName() const override { return m_keyName; }
     void SetKeyName(const QString &value) override;
@@ -64,7 +65,7 @@ public:
     QString DateFmat() const override;
 
     // Internal access for the collections of this library.
-    const QString &keyPathRef() const { return m_keyPath; }
+    const QString &keyPathRef() const { return m_folder->keyPath; }
     const QString &keyNameRef() const { return m_keyName; }
     // The modification time in seconds since the epoch, when it is a local whole-second time.
     bool modifiedSeconds(int64_t &seconds) const;
@@ -90,8 +91,7 @@ private:
         DerivedExtType = 8,
         DerivedKey = 16,
         ModifiedAsSeconds = 32,
-        PathHidden = 64,
-        ModifiedAmbiguous = 128,
+        ModifiedAmbiguous = 64,
     };
     struct Stored {
         QString fullPath;
@@ -104,16 +104,16 @@ private:
 
     Stored &stored();
     void freeze(uint8_t fields);
+    // Gives this record a folder of its own, as the shared one was with one text changed.
+    Folder &ownFolder();
 
-    QString m_path;
-    QString m_relativePath;
-    QString m_keyPath;
+    int32_t m_attrib = 0; // first: it fills the space the base leaves after its count
+    FolderRef m_folder;
     QString m_fileName;
     QString m_keyName;
     QString m_version;
     int64_t m_size = 0;
     int64_t m_modifiedSeconds = 0;
-    int32_t m_attrib = 0;
     uint8_t m_derived = 0;
     std::unique_ptr<Stored> m_stored;
 };

@@ -214,13 +214,13 @@ void FInfos::ScanRoot()
 }
 
 void FInfos::ScanFolder(ScanState &scan, FolderReadAhead &readAhead, const FolderReadAhead::FolderRef &current,
-                        const FInfo::Folder &folder)
+                        const FInfo::FolderRef &folder)
 {
     const DV::Platform::FolderListing &listing = current->listing;
     const std::pair<uint64_t, uint64_t> identity{listing.device, listing.inode};
     if (std::find(scan.openFolders.begin(), scan.openFolders.end(), identity) != scan.openFolders.end())
         return; // a folder mounted inside itself
-    scan.beginFolder(folder.keyPath);
+    scan.beginFolder(folder->keyPath);
 
     if (scan.patterns.empty()) {
         for (size_t i = 0; i < listing.files.size(); ++i) {
@@ -249,7 +249,7 @@ void FInfos::ScanFolder(ScanState &scan, FolderReadAhead &readAhead, const Folde
 }
 
 // Adds the file when it passes the attribute set; false when the scan is to stop.
-bool FInfos::TakeFile(ScanState &scan, const FInfo::Folder &folder, const DV::Platform::FolderListing &listing,
+bool FInfos::TakeFile(ScanState &scan, const FInfo::FolderRef &folder, const DV::Platform::FolderListing &listing,
                       size_t file)
 {
     const DV::Platform::FileEntry &entry = listing.files[file];
@@ -279,18 +279,18 @@ bool FInfos::LevelOk(const QString &relativePath) const
     return m_subLevel <= 0 || FolderDepth(relativePath) <= m_subLevel;
 }
 
-FInfo::Folder FInfos::FolderOf(const QString &path) const
+FInfo::FolderRef FInfos::FolderOf(const QString &path) const
 {
     const QString relativePath = RelativeFromRoot(path, m_root);
-    return FInfo::Folder{path, relativePath, LowerCase(relativePath)};
+    return std::make_shared<const FInfo::Folder>(FInfo::Folder{path, relativePath, LowerCase(relativePath)});
 }
 
-DV::Ptr<FInfo> FInfos::MakeRecord(const FInfo::Folder &folder, const QString &fileName,
+DV::Ptr<FInfo> FInfos::MakeRecord(const FInfo::FolderRef &folder, const QString &fileName,
                                   const DV::Platform::FileStatus &status, int32_t attributes) const
 {
     QString version;
     if (ContainsNoCase(m_verExts, ExtensionOf(fileName)))
-        version = GetFileVersion(JoinDirAndName(folder.path, fileName));
+        version = GetFileVersion(JoinDirAndName(folder->path, fileName));
     return DV::make<FInfo>(folder, fileName, status, attributes, std::move(version));
 }
 

@@ -98,13 +98,13 @@ private:
     void LoadInfo(const QString &sRoot);
     void ScanRoot();
     void ScanFolder(ScanState &scan, FolderReadAhead &readAhead, const FolderReadAhead::FolderRef &current,
-                    const FInfo::Folder &folder);
-    bool TakeFile(ScanState &scan, const FInfo::Folder &folder, const DV::Platform::FolderListing &listing,
+                    const FInfo::FolderRef &folder);
+    bool TakeFile(ScanState &scan, const FInfo::FolderRef &folder, const DV::Platform::FolderListing &listing,
                   size_t file);
     bool FolderLevelOk(int depth) const;
-    DV::Ptr<FInfo> MakeRecord(const FInfo::Folder &folder, const QString &fileName,
+    DV::Ptr<FInfo> MakeRecord(const FInfo::FolderRef &folder, const QString &fileName,
                               const DV::Platform::FileStatus &status, int32_t attributes) const;
-    FInfo::Folder FolderOf(const QString &path) const;
+    FInfo::FolderRef FolderOf(const QString &path) const;
     void BuildFilters();
     void AddRecord(const DV::Ptr<FInfo> &record);
     void MergeAdded() const;

@@ -52,13 +52,12 @@ QString makeFullPath(const QString &root, const QString &relativeName)
 }
 
 // Records of one folder share its texts, the folder their full paths are worked out from too.
-DV::Ptr<FInfo> makeRecord(const QString &root, FInfo::Folder &folder, SnapshotFormat::Record &&line)
+DV::Ptr<FInfo> makeRecord(const QString &root, FInfo::FolderRef &folder, SnapshotFormat::Record &&line)
 {
-    if (folder.relativePath != line.relativePath || folder.keyPath.isNull()) {
-        folder.relativePath = line.relativePath;
-        folder.keyPath = line.relativePath.toLower();
-        folder.path = line.relativePath.isEmpty() ? root : makeFullPath(root, line.relativePath);
-        folder.pathHidden = true;
+    if (!folder || folder->relativePath != line.relativePath) {
+        folder = std::make_shared<const FInfo::Folder>(
+            FInfo::Folder{line.relativePath.isEmpty() ? root : makeFullPath(root, line.relativePath),
+                          line.relativePath, line.relativePath.toLower(), true});
     }
     DV::Platform::FileStatus status;
     status.size = line.size;
@@ -66,7 +65,7 @@ DV::Ptr<FInfo> makeRecord(const QString &root, FInfo::Folder &folder, SnapshotFo
     DV::Ptr<FInfo> record(new FInfo(folder, line.fileName, status, line.attrib, std::move(line.version)));
     record->SetExt(line.ext);
     record->SetExtType(line.extType);
-    record->SetFullPath(makeFullPath(root, makeRelativeName(folder.relativePath, line.fileName)));
+    record->SetFullPath(makeFullPath(root, makeRelativeName(folder->relativePath, line.fileName)));
     if (line.modifiedAmbiguous)
         record->setModifiedAmbiguous();
     return record;
@@ -114,7 +113,7 @@ void load(FInfos &infos)
 {
     infos.resetRecords();
     requireMatchingPair(infos.Root());
-    FInfo::Folder folder;
+    FInfo::FolderRef folder;
     SnapshotReader(infos.Root()).load(
         false, selectionOf(infos), [&infos](const SnapshotFormat::Header &header) { applyHeader(infos, header); },
         [&infos, &folder](SnapshotFormat::Record &&line) {

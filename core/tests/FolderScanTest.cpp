@@ -89,6 +89,30 @@ TEST_F(FolderScanTest, RecordsStoreWhatIsWrittenAndLowerCaseTheKeys)
     EXPECT_EQ(record->Modified().toDateTime(), utc);
 }
 
+TEST_F(FolderScanTest, WritingAFolderTextOfOneRecordLeavesTheOtherRecordsOfItsFolder)
+{
+    file(QStringLiteral("Sub/a.txt"));
+    file(QStringLiteral("Sub/b.txt"));
+    const std::function<void(DV::IFileInfo &)> writes[] = {
+        [](DV::IFileInfo &r) { r.SetPath(QStringLiteral("/x")); },
+        [](DV::IFileInfo &r) { r.SetRelativePath(QStringLiteral("../y")); },
+        [](DV::IFileInfo &r) { r.SetKeyPath(QStringLiteral("../Z")); },
+    };
+    auto side = newSide();
+    side->SetIncludeSub(true);
+    for (const auto &write : writes) {
+        side->GetInfo(root());
+        write(*side->Item(1));
+        const auto other = side->Item(2);
+        EXPECT_EQ(other->Path(), path(QStringLiteral("Sub")));
+        EXPECT_EQ(other->RelativePath(), QStringLiteral("../Sub"));
+        EXPECT_EQ(other->KeyPath(), QStringLiteral("../sub"));
+        EXPECT_EQ(other->FullPath(), path(QStringLiteral("Sub/b.txt")));
+        EXPECT_EQ(other->Key(), QStringLiteral("../sub/b.txt"));
+    }
+    EXPECT_EQ(side->Item(1)->KeyPath(), QStringLiteral("../z"));
+}
+
 TEST_F(FolderScanTest, RootValidationErrors)
 {
     struct Case {
