@@ -9,20 +9,21 @@
 
 using namespace CoreHelpers;
 
-FInfoCompare::FInfoCompare()
-    : m_key(std::make_unique<QString>()), m_relativeName(std::make_unique<QString>())
+FInfoCompare::FInfoCompare() : m_own(std::make_unique<Own>(Own{{}, {}, QString(), QString()}))
 {
     DV::Platform::objectCreated();
 }
 
-FInfoCompare::FInfoCompare(DV::IFileInfo *record, Origin origin)
-    : m_keyPath(record->KeyPath()), m_keyName(record->KeyName()), m_origin(origin)
+FInfoCompare::FInfoCompare(DV::IFileInfo *record, Origin origin) : m_origin(origin)
 {
     const FInfo *own = FInfo::fromInterface(record);
-    if (!own || !own->keyFromPieces()) {
+    if (own && own->keyFromPieces()) {
+        m_keys = own;
+    } else {
+        m_own = std::make_unique<Own>(Own{record->KeyPath(), record->KeyName(), {}, {}});
         const QString key = record->Key();
-        if (!KeyHash::piecesEqual(key, m_keyPath, m_keyName))
-            m_key = std::make_unique<QString>(key);
+        if (!KeyHash::piecesEqual(key, m_own->keyPath, m_own->keyName))
+            m_own->key = key;
     }
     (origin == Origin::Left ? m_left : m_right) = record;
     DV::Platform::objectCreated();
@@ -38,65 +39,89 @@ DV::IFileInfo *FInfoCompare::origin() const
     return (m_origin == Origin::Left ? m_left : m_right).get();
 }
 
+FInfoCompare::Own &FInfoCompare::own()
+{
+    if (!m_own)
+        m_own = std::make_unique<Own>();
+    return *m_own;
+}
+
 void FInfoCompare::freezeKey()
 {
-    if (!m_key)
-        m_key = std::make_unique<QString>(MakeKey(m_keyPath, m_keyName));
+    if (!ownKey())
+        own().key = MakeKey(keyPathRef(), keyNameRef());
+}
+
+// Copies the key texts the origin record lends before it leaves the pair or they change.
+void FInfoCompare::freezeKeyTexts()
+{
+    if (!m_keys)
+        return;
+    own().keyPath = m_keys->keyPathRef();
+    m_own->keyName = m_keys->keyNameRef();
+    m_keys = nullptr;
 }
 
 void FInfoCompare::freezeRelativeName()
 {
-    if (!m_relativeName)
-        m_relativeName = std::make_unique<QString>(RelativeName());
+    if (!m_own || !m_own->relativeName)
+        own().relativeName = RelativeName();
 }
 
 void FInfoCompare::SetFInfoRight(DV::IFileInfo *value)
 {
-    if (m_origin == Origin::Right)
+    if (m_origin == Origin::Right) {
         freezeRelativeName();
+        freezeKeyTexts();
+    }
     m_right = value;
 }
 
 void FInfoCompare::SetFInfoLeft(DV::IFileInfo *value)
 {
-    if (m_origin == Origin::Left)
+    if (m_origin == Origin::Left) {
         freezeRelativeName();
+        freezeKeyTexts();
+    }
     m_left = value;
 }
 
 void FInfoCompare::SetRelativeName(const QString &value)
 {
-    m_relativeName = std::make_unique<QString>(value);
+    own().relativeName = value;
 }
 
 QString FInfoCompare::RelativeName() const
 {
-    if (m_relativeName)
-        return *m_relativeName;
+    if (m_own && m_own->relativeName)
+        return *m_own->relativeName;
     const DV::IFileInfo *record = origin();
     return record ? record->RelativeName() : QString();
 }
 
 void FInfoCompare::SetKey(const QString &value)
 {
-    m_key = std::make_unique<QString>(value);
+    own().key = value;
 }
 
 QString FInfoCompare::Key() const
 {
-    return m_key ? *m_key : MakeKey(m_keyPath, m_keyName);
+    const QString *key = ownKey();
+    return key ? *key : MakeKey(keyPathRef(), keyNameRef());
 }
 
 void FInfoCompare::SetKeyPath(const QString &value)
 {
     freezeKey();
-    m_keyPath = value.toLower();
+    freezeKeyTexts();
+    m_own->keyPath = value.toLower();
 }
 
 void FInfoCompare::SetKeyName(const QString &value)
 {
     freezeKey();
-    m_keyName = value.toLower();
+    freezeKeyTexts();
+    m_own->keyName = value.toLower();
 }
 
 void FInfoCompare::SetDifferent(int32_t value)
@@ -139,29 +164,32 @@ void FInfoCompare::ComputeDifferent()
 
 bool FInfoCompare::keyEquals(QStringView key) const
 {
-    return m_key ? QStringView(*m_key) == key : KeyHash::piecesEqual(key, m_keyPath, m_keyName);
+    const QString *own = ownKey();
+    return own ? QStringView(*own) == key : KeyHash::piecesEqual(key, keyPathRef(), keyNameRef());
 }
 
 bool FInfoCompare::keyEqualsPieces(QStringView keyPath, QStringView keyName) const
 {
-    return m_key ? KeyHash::piecesEqual(*m_key, keyPath, keyName)
-                 : QStringView(m_keyPath) == keyPath && QStringView(m_keyName) == keyName;
+    const QString *own = ownKey();
+    return own ? KeyHash::piecesEqual(*own, keyPath, keyName)
+               : QStringView(keyPathRef()) == keyPath && QStringView(keyNameRef()) == keyName;
 }
 
 size_t FInfoCompare::keyHash() const
 {
-    return m_key ? KeyHash::of(*m_key) : KeyHash::ofPieces(m_keyPath, m_keyName);
+    const QString *own = ownKey();
+    return own ? KeyHash::of(*own) : KeyHash::ofPieces(keyPathRef(), keyNameRef());
 }
 
 bool FInfoCompare::keyLess(const FInfoCompare &a, const FInfoCompare &b)
 {
-    return keyLess(a, b.m_keyPath, b.m_keyName);
+    return keyLess(a, b.keyPathRef(), b.keyNameRef());
 }
 
 bool FInfoCompare::keyLess(const FInfoCompare &pair, QStringView keyPath, QStringView keyName)
 {
-    const int byPath = QStringView(pair.m_keyPath).compare(keyPath);
+    const int byPath = QStringView(pair.keyPathRef()).compare(keyPath);
     if (byPath != 0)
         return byPath < 0;
-    return QStringView(pair.m_keyName).compare(keyName) < 0;
+    return QStringView(pair.keyNameRef()).compare(keyName) < 0;
 }

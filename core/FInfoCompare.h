@@ -1,13 +1,15 @@
 #pragma once
 
 #include "DVObject.h"
+#include "FInfo.h"
 #include "IFileInfoCompare.h"
 
 #include <memory>
+#include <optional>
 
 // The left and the right record of one key, either of which may be missing, and their
-// difference bits. A pair made from a record shares its key texts and works out Key and
-// RelativeName from it until they are written.
+// difference bits. A pair made from a record of this library reads its key texts from that
+// record and works out Key and RelativeName from it until they are written.
 class FInfoCompare : public DV::Object<DV::IFileInfoCompare> {
 public:
     enum class Origin : uint8_t { Left, Right };
@@ -25,16 +27,16 @@ public:
     QString RelativeName() const override;
     void SetKey(const QString &value) override;
     QString Key() const override;
-    QString KeyPath() const override { return m_keyPath; }
+    QString KeyPath() const override { return keyPathRef(); }
     void SetKeyPath(const QString &value) override;
-    QString KeyName() const override { return m_keyName; }
+    QString KeyName() const override { return keyNameRef(); }
     void SetKeyName(const QString &value) override;
     void SetDifferent(int32_t value) override;
     int32_t Different() const override { return m_different; }
 
     // Internal access for the comparison.
-    const QString &keyPathRef() const { return m_keyPath; }
-    const QString &keyNameRef() const { return m_keyName; }
+    const QString &keyPathRef() const { return m_keys ? m_keys->keyPathRef() : m_own->keyPath; }
+    const QString &keyNameRef() const { return m_keys ? m_keys->keyNameRef() : m_own->keyName; }
     bool keyEquals(QStringView key) const;
     // True when Key is the text MakeKey builds from the two pieces.
     bool keyEqualsPieces(QStringView keyPath, QStringView keyName) const;
@@ -44,17 +46,27 @@ public:
     static bool keyLess(const FInfoCompare &pair, QStringView keyPath, QStringView keyName);
 
 private:
+    // What the pair holds of its own: its key texts when no record lends them, and a Key or
+    // RelativeName that was written or kept from a record that left the pair.
+    struct Own {
+        QString keyPath;
+        QString keyName;
+        std::optional<QString> key;
+        std::optional<QString> relativeName;
+    };
+
     void ComputeDifferent();
     DV::IFileInfo *origin() const;
+    Own &own();
+    const QString *ownKey() const { return m_own && m_own->key ? &*m_own->key : nullptr; }
     void freezeKey();
+    void freezeKeyTexts();
     void freezeRelativeName();
 
-    QString m_keyPath;
-    QString m_keyName;
+    int32_t m_different = 0; // first: it fills the space the base leaves after its count
+    Origin m_origin = Origin::Left;
     DV::Ptr<DV::IFileInfo> m_left;
     DV::Ptr<DV::IFileInfo> m_right;
-    std::unique_ptr<QString> m_key;          // nullptr: worked out from KeyPath and KeyName
-    std::unique_ptr<QString> m_relativeName; // nullptr: the origin record's RelativeName
-    int32_t m_different = 0;
-    Origin m_origin = Origin::Left;
+    const FInfo *m_keys = nullptr; // the origin record while it lends its key texts
+    std::unique_ptr<Own> m_own;
 };

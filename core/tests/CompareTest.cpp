@@ -275,6 +275,22 @@ TEST_F(CompareTest, HandMadePairRecomputesOnlyWhenAsked)
     EXPECT_EQ(pair->RelativeName(), QStringLiteral("Doc.txt"));
 }
 
+TEST_F(CompareTest, PairKeepsItsKeyTextsWhenTheRecordItWasMadeFromLeavesIt)
+{
+    file(QStringLiteral("Sub/Doc.txt"));
+    const auto comparison = compare();
+    const auto pair = comparison->Item(1);
+    ASSERT_TRUE(pair);
+    pair->SetFInfoLeft(nullptr);
+    QFile::remove(path(QStringLiteral("Sub/Doc.txt")));
+    m_left->GetInfo(); // the only other holder of the record lets it go
+    EXPECT_EQ(pair->KeyPath(), QStringLiteral("../sub"));
+    EXPECT_EQ(pair->KeyName(), QStringLiteral("doc.txt"));
+    EXPECT_EQ(pair->Key(), QStringLiteral("../sub/doc.txt"));
+    EXPECT_EQ(pair->RelativeName(), QStringLiteral("../Sub/Doc.txt"));
+    EXPECT_EQ(comparison->Item(QStringLiteral("../SUB/doc.TXT")), pair);
+}
+
 TEST_F(CompareTest, PairsKeepTheirRecordsWhenTheSideIsReloaded)
 {
     file(QStringLiteral("a"));
