@@ -1,7 +1,7 @@
 # Shared by the benchmark scripts: sourced, not run. Each side of a comparison is timed as a
 # whole process (start-up, library loading and exit included), the two sides interleaved over
 # several runs, and each side's median reported:
-#   BENCH <name> ours=<s> <peer>=<s> ratio=<ours/peer> rss_mb=<our peak MB>
+#   BENCH <name> ours=<s> <peer>=<s> ratio=<ours/peer> rss_mb=<our peak MB> [<figure>=<value>] load=<1-min load average>
 
 bench_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bench_build="${DV_BUILD_DIR:-$bench_root/build}"
@@ -31,9 +31,13 @@ median() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
+# The machine's load average over the last minute, which a busy machine's figures need beside them.
+load_average() { cut -d' ' -f1 /proc/loadavg; }
+
 # versus NAME PEER OURS_FN PEER_FN [PREPARE_FN]
 # Runs the two functions (each prints one measure line) alternately, $bench_runs times each,
 # the side that goes first changing every round; PREPARE_FN runs before every single run.
+# A figure in $bench_figure ("<name>=<value>") is printed before the load.
 versus() {
     local name=$1 peer=$2 ours_fn=$3 peer_fn=$4 prepare_fn=${5:-true}
     local ours_runs="" peer_runs="" round
@@ -49,7 +53,7 @@ versus() {
     local ours theirs
     ours=$(printf '%s' "$ours_runs" | median)
     theirs=$(printf '%s' "$peer_runs" | median)
-    echo "BENCH $name ours=${ours% *} $peer=${theirs% *} ratio=$(ratio "${ours% *}" "${theirs% *}") rss_mb=${ours#* }"
+    echo "BENCH $name ours=${ours% *} $peer=${theirs% *} ratio=$(ratio "${ours% *}" "${theirs% *}") rss_mb=${ours#* }${bench_figure:+ $bench_figure} load=$(load_average)"
 }
 
 # goal NAME TEXT: what a figure is measured against, on standard error.

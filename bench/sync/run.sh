@@ -5,8 +5,8 @@
 #                        engine (dvsync_bench) beside it
 #   sync_noop_<n>        the same sync again with nothing to do, against rsync -a
 #   sync_full_large_<n>  files of 0 to 8 MB (most under 170 KB) onto an empty target, against cp -a
-#   snapshot_save, snapshot_load against find printing the same fields; snapshot_with_zip
-#   against zip -r
+#   snapshot_save, snapshot_load against find printing the same fields, snapshot_save_action
+#   the save through a Snap action (dvview job.ini); snapshot_with_zip against zip -r
 #   bench/sync/run.sh [--full]   (40,000 small files and 200 large; --full: 200,000 and 20,000)
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
@@ -81,6 +81,21 @@ find_fields() { measure env TZ=UTC sh -c 'find "$1" -type f -printf "%h\t%f\t%s\
 save() { measure "$bench_bin/dvsync_bench" save "$small" "$work/small.snp"; }
 load() { measure "$bench_bin/dvsync_bench" load "$work/small.snp"; }
 versus snapshot_save find save find_fields
+cat >"$work/snap.ini" <<INI
+[Dorvanel]
+Version = 2.0
+ErrLog = $work/snap.log
+ShowLogOnError = 0
+
+[Action1]
+ActionType = Snap
+SourcePath = $small
+IncludeSubs = 1
+Attributes = ARHS
+OutputFileName = $work/action.snp
+INI
+save_action() { measure "$bench_bin/dvview" "$work/snap.ini"; }
+versus snapshot_save_action find save_action find_fields
 versus snapshot_load find load find_fields
 goal snapshot_load "<= 450 bytes a record"
 echo "sync: snapshot load: $("$bench_bin/dvsync_bench" load "$work/small.snp")" >&2

@@ -5,7 +5,8 @@
 //   dvview_bench fill <pairs> <work folder>
 //       the grid fill alone for about <pairs> compared pairs, read from two generated snapshots
 //
-// Prints one line of key=value figures; memory in kB from /proc/self/status.
+// Prints one line of key=value figures; memory in kB from /proc/self/status, base_rss_kb the
+// peak before Go (the window's start-up).
 
 #include "CompareRunner.h"
 #include "ComponentLoader.h"
@@ -49,7 +50,9 @@ struct Figures {
     double compare = 0;
     double fill = 0;
     int64_t pairs = 0;
+    int64_t records = 0;
     int rows = 0;
+    long startKb = 0; // the peak before the road: the window's start-up
     long beforeFillKb = 0;
     long afterFillKb = 0;
 };
@@ -58,6 +61,7 @@ struct Figures {
 Figures runRoad(MainWindow &window, bool load)
 {
     Figures f;
+    f.startKb = statusKb("VmHWM:");
     CompareRunner &road = *window.Comparer();
     QElapsedTimer timer;
     timer.start();
@@ -74,7 +78,8 @@ Figures runRoad(MainWindow &window, bool load)
     f.scan = seconds(timer);
     const DV::Ptr<DV::IFileInfos> left = window.SideCollection(MainWindow::sLeft);
     const DV::Ptr<DV::IFileInfos> right = window.SideCollection(MainWindow::sRight);
-    window.SetProgress(left->Count() + right->Count(), 0);
+    f.records = left->Count() + right->Count();
+    window.SetProgress(f.records, 0);
     road.ClearGrid();
     DV::Ptr<DV::IFileInfoCompares> comparison =
         DV::Platform::createObject<DV::IFileInfoCompares>(QString::fromLatin1(DV::ProgId_FInfoCompares));
@@ -99,8 +104,10 @@ Figures runRoad(MainWindow &window, bool load)
 
 void print(const Figures &f)
 {
-    std::printf("scan=%.3f compare=%.3f fill=%.3f pairs=%lld rows=%d fill_kb=%ld peak_rss_kb=%ld\n", f.scan, f.compare,
-                f.fill, static_cast<long long>(f.pairs), f.rows, f.afterFillKb - f.beforeFillKb, statusKb("VmHWM:"));
+    std::printf("scan=%.3f compare=%.3f fill=%.3f pairs=%lld records=%lld rows=%d fill_kb=%ld peak_rss_kb=%ld "
+                "base_rss_kb=%ld\n",
+                f.scan, f.compare, f.fill, static_cast<long long>(f.pairs), static_cast<long long>(f.records), f.rows,
+                f.afterFillKb - f.beforeFillKb, statusKb("VmHWM:"), f.startKb);
 }
 
 // Two snapshots of `pairs` records in `folders` folders, made from one record that DVCore
