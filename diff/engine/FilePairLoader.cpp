@@ -2,6 +2,7 @@
 
 #include "DVError.h"
 #include "FileSystem.h"
+#include "LargeBuffer.h"
 
 #include <chrono>
 #include <cstring>
@@ -138,7 +139,7 @@ void FilePairLoader::open(int index)
         fail(m_paths[index], side.file.errorString(), QStringLiteral("Cannot open"));
     }
     side.size = side.file.size();
-    side.data = QByteArray(side.size, Qt::Uninitialized);
+    side.data = DV::Platform::LargeBuffer::uninitialized(side.size);
 }
 
 bool FilePairLoader::readBlock(int index)
@@ -177,10 +178,10 @@ int FilePairLoader::percentOf(qint64 done, qint64 total)
 
 LineStore FilePairLoader::makeStore(Side &side) const
 {
-    if (!side.hasMark && !isValidUtf8(side.data))
-        side.encoding = TextEncoding::SingleByte;
     LineStore store(std::move(side.data), side.bodyStart, side.encoding);
     side.data = QByteArray();
+    if (!side.hasMark && !store.isAscii() && !isValidUtf8(store.bytes()))
+        store.readAsSingleByte();
     return store;
 }
 

@@ -108,6 +108,12 @@ int bitCount(uint32_t bits)
     return int((((bits + (bits >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 
+// What a look over some bytes saw besides their LFs.
+struct SeenBytes {
+    bool carriageReturn = false;
+    bool aboveAscii = false;
+};
+
 #if defined(__SSE2__)
 // A bit for each LF of the 32 bytes at at, the first byte's lowest.
 uint32_t lineFeedMask(const char *at)
@@ -119,27 +125,30 @@ uint32_t lineFeedMask(const char *at)
          | uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lineFeeds))) << 16;
 }
 
-// The LFs of [i, i + 16 * rounds), each byte lane counting those it meets, and whether a
-// CR is among the bytes.
-size_t countLineFeedLanes(const char *data, qsizetype i, int rounds, bool &carriageReturn)
+// The LFs of [i, i + 16 * rounds), each byte lane counting those it meets, and what else
+// is among the bytes.
+size_t countLineFeedLanes(const char *data, qsizetype i, int rounds, SeenBytes &seen)
 {
     const __m128i lineFeeds = _mm_set1_epi8('\n');
     const __m128i carriageReturns = _mm_set1_epi8('\r');
     __m128i lanes = _mm_setzero_si128();
     __m128i returns = _mm_setzero_si128();
+    __m128i all = _mm_setzero_si128();
     for (int r = 0; r < rounds; ++r, i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
         lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lineFeeds));
         returns = _mm_or_si128(returns, _mm_cmpeq_epi8(bytes, carriageReturns));
+        all = _mm_or_si128(all, bytes);
     }
-    carriageReturn = carriageReturn || _mm_movemask_epi8(returns) != 0;
+    seen.carriageReturn = seen.carriageReturn || _mm_movemask_epi8(returns) != 0;
+    seen.aboveAscii = seen.aboveAscii || _mm_movemask_epi8(all) != 0;
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
     return size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
 }
 #endif
 
-// The LFs in [from, size); carriageReturn is set when a CR is among the bytes.
-size_t countLineFeeds(const char *data, qsizetype from, qsizetype size, bool &carriageReturn)
+// The LFs in [from, size), noting in seen what else is among the bytes.
+size_t countLineFeeds(const char *data, qsizetype from, qsizetype size, SeenBytes &seen)
 {
     size_t count = 0;
     qsizetype i = from;
@@ -147,19 +156,23 @@ size_t countLineFeeds(const char *data, qsizetype from, qsizetype size, bool &ca
     // A byte lane counts at most 255 before the lanes are added up.
     constexpr int Rounds = 255;
     for (; i + 16 * Rounds <= size; i += 16 * Rounds)
-        count += countLineFeedLanes(data, i, Rounds, carriageReturn);
+        count += countLineFeedLanes(data, i, Rounds, seen);
     const int rest = int((size - i) / 16);
-    count += countLineFeedLanes(data, i, rest, carriageReturn);
+    count += countLineFeedLanes(data, i, rest, seen);
     i += 16 * rest;
 #endif
     // Each marked byte has only its top bit set: adding up the bytes counts them.
     for (; i + 8 <= size; i += 8) {
         count += size_t(((lineFeedBits(data + i) >> 7) * 0x0101010101010101ull) >> 56);
-        carriageReturn = carriageReturn || bytesEqualTo(data + i, '\r') != 0;
+        uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        seen.carriageReturn = seen.carriageReturn || bytesEqualTo(data + i, '\r') != 0;
+        seen.aboveAscii = seen.aboveAscii || (word & 0x8080808080808080ull) != 0;
     }
     for (; i < size; ++i) {
         count += data[i] == '\n';
-        carriageReturn = carriageReturn || data[i] == '\r';
+        seen.carriageReturn = seen.carriageReturn || data[i] == '\r';
+        seen.aboveAscii = seen.aboveAscii || static_cast<unsigned char>(data[i]) >= 0x80;
     }
     return count;
 }
@@ -223,7 +236,7 @@ bool isBlankText(QStringView text)
 }
 
 LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding)
-    : m_data(std::move(data)), m_encoding(encoding)
+    : m_data(std::move(data)), m_encoding(encoding), m_bodyStart(bodyStart)
 {
     if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
         findLineStartsUtf16(bodyStart, encoding == TextEncoding::Utf16BE);
@@ -304,18 +317,14 @@ void forEachPart(size_t parts, const Run &run)
         other.get();
 }
 
-// The offsets after the first count LFs in [from, size); false when it holds fewer.
+// The offsets after the first count LFs from from on, which are known to be there.
 template<typename Offset>
-bool writeFirstLineFeedEnds(const char *data, qsizetype from, qsizetype size, size_t count, Offset *out)
+void writeFirstLineFeedEnds(const char *data, qsizetype from, qsizetype size, size_t count, Offset *out)
 {
     for (size_t n = 0; n < count; ++n) {
-        const void *end = std::memchr(data + from, '\n', size_t(size - from));
-        if (!end)
-            return false;
-        from = static_cast<const char *>(end) - data + 1;
+        from = static_cast<const char *>(std::memchr(data + from, '\n', size_t(size - from))) - data + 1;
         out[n] = Offset(from);
     }
-    return true;
 }
 
 // The same bytes at the start of a and b, as commonPrefixBytes gives, looked for in parts
@@ -359,61 +368,133 @@ qsizetype commonSuffixInParts(const char *aEnd, const char *bEnd, qsizetype size
 
 } // namespace
 
+// Counts the LFs of each block, the parts of the file side by side; a file with CR line
+// ends gets the offset of every line at once instead.
 void LineStore::findLineStarts(qsizetype bodyStart)
-{
-    if (!findLineFeedsInParts(bodyStart))
-        findLineEnds(bodyStart);
-}
-
-// Counts the LFs of each part, then writes their offsets, the parts side by side. False
-// when a part holds a CR, or when the second look found other LFs than the first (the
-// file changed meanwhile).
-bool LineStore::findLineFeedsInParts(qsizetype bodyStart)
 {
     const char *data = m_data.constData();
     const qsizetype size = m_data.size();
-    const std::vector<qsizetype> bounds = partBounds(bodyStart, size);
-    const size_t parts = bounds.size() - 1;
-    std::vector<size_t> before(parts + 1, 0);   // LFs in the parts before each
-    std::vector<char> carriageReturns(parts, false);
-    forEachPart(parts, [&](size_t k) {
-        bool carriageReturn = false;
-        before[k + 1] = countLineFeeds(data, bounds[k], bounds[k + 1], carriageReturn);
-        carriageReturns[k] = carriageReturn;
-    });
-    if (std::find(carriageReturns.begin(), carriageReturns.end(), true) != carriageReturns.end())
-        return false;
-    for (size_t k = 0; k < parts; ++k)
-        before[k + 1] += before[k];
-    const size_t ends = before[parts];
-    size_t count = 0;
-    std::atomic<bool> same = true;
-    m_starts = LineOffsets::filled(ends + LineFeedSlack + 2, size, [&](auto *out) {
+    const size_t blocks = size_t((size - bodyStart + BlockBytes - 1) / BlockBytes);
+    // The parts, in whole blocks.
+    std::vector<qsizetype> bounds = partBounds(bodyStart, size);
+    for (qsizetype &bound : bounds)
+        bound = (bound - bodyStart + BlockBytes - 1) / BlockBytes;
+    std::vector<SeenBytes> seen(bounds.size() - 1);
+    m_blockLineFeeds = LineOffsets::filled(blocks + 1, size, [&](auto *out) {
         using Offset = std::remove_pointer_t<decltype(out)>;
-        Offset *const first = out;
-        *out++ = Offset(bodyStart);
-        forEachPart(parts, [&](size_t k) {
-            if (writeLineFeedEnds(data, bounds[k], bounds[k + 1], out + before[k], out + before[k + 1])
-                != out + before[k + 1])
-                same = false;
+        out[0] = 0;
+        forEachPart(seen.size(), [&](size_t k) {
+            for (qsizetype b = bounds[k]; b < bounds[k + 1]; ++b) {
+                const qsizetype from = bodyStart + b * BlockBytes;
+                out[b + 1] = Offset(countLineFeeds(data, from, std::min(size, from + BlockBytes), seen[k]));
+            }
         });
-        // A part's slack slots fall on the first ones of the parts after it.
-        for (size_t k = 1; k < parts; ++k) {
-            if (!writeFirstLineFeedEnds(data, bounds[k], size, std::min<size_t>(2, before[k + 1] - before[k]),
-                                        out + before[k]))
-                same = false;
-        }
-        out += ends;
-        // A last line without a line end.
-        if (out[-1] < Offset(size))
-            *out++ = Offset(size);
-        count = size_t(out - first);
+        for (size_t b = 1; b <= blocks; ++b)
+            out[b] += out[b - 1];
     });
-    m_starts.resize(count);
-    return same;
+    m_ascii = std::none_of(seen.begin(), seen.end(), [](const SeenBytes &part) { return part.aboveAscii; });
+    if (std::any_of(seen.begin(), seen.end(), [](const SeenBytes &part) { return part.carriageReturn; })) {
+        m_blockLineFeeds = LineOffsets();
+        findLineEnds(bodyStart);
+        return;
+    }
+    m_lineCount = m_blockLineFeeds.back() + (size > bodyStart && data[size - 1] != '\n' ? 1 : 0);
+    m_starts = LineOffsets(0, size);
 }
 
-// The line ends one by one, for CR line ends or a file that changed while being split.
+qsizetype LineStore::lineFeedsBefore(qsizetype at) const
+{
+    const qsizetype block = (at - m_bodyStart) / BlockBytes;
+    SeenBytes seen;
+    return qsizetype(m_blockLineFeeds[size_t(block)])
+         + qsizetype(countLineFeeds(m_data.constData(), m_bodyStart + block * BlockBytes, at, seen));
+}
+
+// The offset of LF number k (from 1): the block that holds it, then the LF within it.
+qsizetype LineStore::lineFeedAt(int64_t k) const
+{
+    const int64_t block = countWhile(int64_t(m_blockLineFeeds.size()),
+                                     [&](int64_t b) { return m_blockLineFeeds[size_t(b)] < k; }) - 1;
+    const char *data = m_data.constData();
+    qsizetype at = m_bodyStart + qsizetype(block) * BlockBytes;
+    int64_t wanted = k - m_blockLineFeeds[size_t(block)];
+#if defined(__SSE2__)
+    for (const qsizetype end = std::min(m_data.size(), at + BlockBytes); at + 32 <= end; at += 32) {
+        uint32_t bits = lineFeedMask(data + at);
+        const int marks = bitCount(bits);
+        if (marks >= wanted) {
+            while (--wanted > 0)
+                bits &= bits - 1;
+            return at + std::countr_zero(bits);
+        }
+        wanted -= marks;
+    }
+#endif
+    for (;; ++at) {
+        if (data[at] == '\n' && --wanted == 0)
+            return at;
+    }
+}
+
+qsizetype LineStore::lineStart(int64_t n) const
+{
+    if (isIndexed(n))
+        return qsizetype(m_starts[size_t(n - m_firstIndexed)]);
+    if (n == 1)
+        return m_bodyStart;
+    if (n > m_lineCount)
+        return m_data.size();
+    return lineFeedAt(n - 1) + 1;
+}
+
+// The start of line n + 1, line n starting at begin; near is how far a short line's end is
+// looked for directly.
+qsizetype LineStore::nextLineStart(int64_t n, qsizetype begin, qsizetype near) const
+{
+    if (isIndexed(n + 1))
+        return qsizetype(m_starts[size_t(n + 1 - m_firstIndexed)]);
+    const char *data = m_data.constData();
+    const qsizetype look = std::min(m_data.size() - begin, near);
+    if (const void *lineFeed = std::memchr(data + begin, '\n', size_t(look)))
+        return static_cast<const char *>(lineFeed) - data + 1;
+    return look == m_data.size() - begin ? m_data.size() : lineStart(n + 1);
+}
+
+void LineStore::indexLines(int64_t first, int64_t last)
+{
+    if (first > last || (isIndexed(first) && isIndexed(last + 1)))
+        return;
+    const qsizetype from = lineStart(first), to = lineStart(last + 1);
+    const char *data = m_data.constData();
+    const std::vector<qsizetype> bounds = partBounds(from, to);
+    const size_t parts = bounds.size() - 1;
+    std::vector<size_t> before(parts + 1, 0);   // LFs in the parts before each
+    const qsizetype feedsBeforeFrom = lineFeedsBefore(from);
+    for (size_t k = 1; k <= parts; ++k)
+        before[k] = size_t(lineFeedsBefore(bounds[k]) - feedsBeforeFrom);
+    const size_t ends = before[parts];
+    size_t count = 0;
+    m_starts = LineOffsets::filled(ends + LineFeedSlack + 2, m_data.size(), [&](auto *out) {
+        using Offset = std::remove_pointer_t<decltype(out)>;
+        Offset *const firstSlot = out;
+        *out++ = Offset(from);
+        forEachPart(parts, [&](size_t k) {
+            writeLineFeedEnds(data, bounds[k], bounds[k + 1], out + before[k], out + before[k + 1]);
+        });
+        // A part's slack slots fall on the first ones of the parts after it.
+        for (size_t k = 1; k < parts; ++k)
+            writeFirstLineFeedEnds(data, bounds[k], to, std::min<size_t>(2, before[k + 1] - before[k]), out + before[k]);
+        out += ends;
+        // A last line without a line end.
+        if (out[-1] < Offset(to))
+            *out++ = Offset(to);
+        count = size_t(out - firstSlot);
+    });
+    m_starts.resize(count);
+    m_firstIndexed = first;
+}
+
+// The line ends one by one, for CR line ends.
 void LineStore::findLineEnds(qsizetype bodyStart)
 {
     const qsizetype size = m_data.size();
@@ -422,6 +503,7 @@ void LineStore::findLineEnds(qsizetype bodyStart)
     forEachLineEnd(m_data.constData(), bodyStart, size, [&](qsizetype next) { m_starts.push_back(next); });
     if (m_starts.back() < size)
         m_starts.push_back(size);
+    m_lineCount = int64_t(m_starts.size()) - 1;
 }
 
 void LineStore::findLineStartsUtf16(qsizetype bodyStart, bool bigEndian)
@@ -447,16 +529,15 @@ void LineStore::findLineStartsUtf16(qsizetype bodyStart, bool bigEndian)
     }
     if (m_starts.back() < size)
         m_starts.push_back(size);
+    m_lineCount = int64_t(m_starts.size()) - 1;
 }
 
-QByteArrayView LineStore::rawLine(int64_t n) const
+QByteArrayView LineStore::withoutLineEnd(qsizetype begin, qsizetype end) const
 {
-    const int64_t begin = m_starts[size_t(n - 1)];
-    int64_t end = m_starts[size_t(n)];
     const char *data = m_data.constData();
     if (m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE) {
         const int low = m_encoding == TextEncoding::Utf16LE ? 0 : 1;
-        const auto isUnit = [&](int64_t at, char c) {
+        const auto isUnit = [&](qsizetype at, char c) {
             return data[at + low] == c && data[at + 1 - low] == 0;
         };
         if (end - begin >= 2 && isUnit(end - 2, '\n'))
@@ -472,17 +553,24 @@ QByteArrayView LineStore::rawLine(int64_t n) const
     return QByteArrayView(data + begin, end - begin);
 }
 
+QByteArrayView LineStore::rawLine(int64_t n) const
+{
+    constexpr qsizetype ShortLine = 256;
+    const qsizetype begin = lineStart(n);
+    return withoutLineEnd(begin, nextLineStart(n, begin, ShortLine));
+}
+
 // Lines ending inside the equal bytes are split alike on both sides, since a line end
 // depends only on the bytes around it; only the last one may depend on the first
 // differing byte, so it alone is checked. Counted by binary search.
 int64_t LineStore::commonLeadingLines(const LineStore &other) const
 {
-    const qsizetype body = bodyStart(), otherBody = other.bodyStart();
+    const qsizetype body = m_bodyStart, otherBody = other.m_bodyStart;
     const qsizetype same = commonPrefixInParts(m_data.constData() + body, other.m_data.constData() + otherBody,
                                              std::min(m_data.size() - body, other.m_data.size() - otherBody));
     int64_t n = countWhile(std::min(lineCount(), other.lineCount()),
-                           [&](int64_t k) { return m_starts[size_t(k + 1)] - body <= same; });
-    if (n > 0 && m_starts[size_t(n)] - body != other.m_starts[size_t(n)] - otherBody)
+                           [&](int64_t k) { return lineStart(k + 2) - body <= same; });
+    if (n > 0 && lineStart(n + 1) - body != other.lineStart(n + 1) - otherBody)
         --n;
     return n;
 }
@@ -493,12 +581,12 @@ int64_t LineStore::commonTrailingLines(const LineStore &other, int64_t limit) co
 {
     const qsizetype size = m_data.size(), otherSize = other.m_data.size();
     const bool wide = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
-    if (wide && (size - bodyStart()) % 2 != (otherSize - other.bodyStart()) % 2)
+    if (wide && (size - m_bodyStart) % 2 != (otherSize - other.m_bodyStart) % 2)
         return 0;
     const qsizetype same = commonSuffixInParts(m_data.constData() + size, other.m_data.constData() + otherSize,
-                                             std::min(size - bodyStart(), otherSize - other.bodyStart()));
+                                             std::min(size - m_bodyStart, otherSize - other.m_bodyStart));
     const auto tail = [](const LineStore &store, int64_t k) {
-        return store.m_data.size() - store.m_starts[size_t(store.lineCount() - k - 1)];
+        return store.m_data.size() - store.lineStart(store.lineCount() - k);
     };
     int64_t n = countWhile(std::min({limit, lineCount(), other.lineCount()}),
                            [&](int64_t k) { return tail(*this, k) <= same; });
@@ -522,9 +610,9 @@ QString LineStore::decode(QByteArrayView bytes) const
     return {};
 }
 
-QString LineStore::line(int64_t n) const
+QString LineStore::text(QByteArrayView raw) const
 {
-    QString text = decode(rawLine(n));
+    QString text = decode(raw);
     if (text.contains(u'\t'))
         text.replace(u'\t', Tab4);
     return text;
@@ -545,9 +633,8 @@ QString LineStore::linePrefix(int64_t n, qsizetype limit, bool &cut) const
     return text;
 }
 
-void LineStore::foldedLine(int64_t n, QString &out) const
+void LineStore::foldedText(QByteArrayView raw, QString &out) const
 {
-    const QByteArrayView raw = rawLine(n);
     const bool bytewise = m_encoding == TextEncoding::Utf8 || m_encoding == TextEncoding::SingleByte;
     if (bytewise) {
         // ASCII needs no decoder: fold A-Z and widen tabs on the way.
@@ -571,7 +658,7 @@ void LineStore::foldedLine(int64_t n, QString &out) const
             return;
         }
     }
-    out = line(n).toCaseFolded();
+    out = text(raw).toCaseFolded();
 }
 
 } // namespace DV::Diff

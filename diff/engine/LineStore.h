@@ -18,8 +18,10 @@ enum class TextEncoding {
     Utf16BE,
 };
 
-// The lines of one text file, kept as the file's own bytes plus the start of every line;
-// a line's text is decoded when asked for. LF, CR LF and a lone CR end a line.
+// The lines of one text file, kept as the file's own bytes; a line's text is decoded when
+// asked for. LF, CR LF and a lone CR end a line. A file with CR line ends, or in UTF-16,
+// gets the start of every line at once; in any other, a line is found from the number of
+// LFs in each block of the file, until indexLines gives it a start of its own.
 class LineStore {
 public:
     LineStore() = default;
@@ -27,17 +29,41 @@ public:
     LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding);
 
     TextEncoding encoding() const { return m_encoding; }
-    int64_t lineCount() const { return int64_t(m_starts.size()) - 1; }
+    // Decodes the lines as Windows-1252 instead of UTF-8, which split into the same lines.
+    void readAsSingleByte() { m_encoding = TextEncoding::SingleByte; }
+    // True when every byte of a UTF-8 or single-byte file is below 128.
+    bool isAscii() const { return m_ascii; }
+    QByteArrayView bytes() const { return m_data; }
+    int64_t lineCount() const { return m_lineCount; }
+
+    // Gives lines first..last a start each, so that reading them needs no search.
+    void indexLines(int64_t first, int64_t last);
 
     // Line n (from 1) with every tab replaced by four spaces.
-    QString line(int64_t n) const;
+    QString line(int64_t n) const { return text(rawLine(n)); }
+    // The same for raw, the bytes of one of the lines.
+    QString text(QByteArrayView raw) const;
     // Its first limit characters, decoding no more of the line than they need; cut tells
     // whether the line goes on.
     QString linePrefix(int64_t n, qsizetype limit, bool &cut) const;
     // The same text case-folded, written into out (whose storage is reused).
-    void foldedLine(int64_t n, QString &out) const;
+    void foldedLine(int64_t n, QString &out) const { foldedText(rawLine(n), out); }
+    void foldedText(QByteArrayView raw, QString &out) const;
     // The line's bytes in the file, without its line end.
     QByteArrayView rawLine(int64_t n) const;
+    // visit(n, rawLine(n)) for the lines first..last in turn, each found from the one before;
+    // stops when visit returns false.
+    template<typename Visit>
+    void forEachLine(int64_t first, int64_t last, Visit &&visit) const
+    {
+        qsizetype begin = lineStart(first);
+        for (int64_t n = first; n <= last; ++n) {
+            const qsizetype end = nextLineStart(n, begin, m_data.size());
+            if (!visit(n, withoutLineEnd(begin, end)))
+                return;
+            begin = end;
+        }
+    }
 
     // How many lines, from the first on, are byte for byte the same, line ends included,
     // in both stores (which hold the same encoding).
@@ -46,16 +72,28 @@ public:
     int64_t commonTrailingLines(const LineStore &other, int64_t limit) const;
 
 private:
+    static constexpr qsizetype BlockBytes = 1024;
+
     void findLineStarts(qsizetype bodyStart);
-    bool findLineFeedsInParts(qsizetype bodyStart);
     void findLineEnds(qsizetype bodyStart);
     void findLineStartsUtf16(qsizetype bodyStart, bool bigEndian);
+    bool isIndexed(int64_t n) const { return n >= m_firstIndexed && n < m_firstIndexed + int64_t(m_starts.size()); }
+    qsizetype lineFeedsBefore(qsizetype at) const;
+    qsizetype lineFeedAt(int64_t k) const;
+    // Where line n starts; lineCount() + 1 gives the end of the data.
+    qsizetype lineStart(int64_t n) const;
+    qsizetype nextLineStart(int64_t n, qsizetype begin, qsizetype near) const;
+    QByteArrayView withoutLineEnd(qsizetype begin, qsizetype end) const;
     QString decode(QByteArrayView bytes) const;
-    qsizetype bodyStart() const { return qsizetype(m_starts[0]); }
 
     QByteArray m_data;
     TextEncoding m_encoding = TextEncoding::Utf8;
-    LineOffsets m_starts;   // line n spans [m_starts[n - 1], m_starts[n])
+    qsizetype m_bodyStart = 0;
+    int64_t m_lineCount = 0;
+    bool m_ascii = false;
+    LineOffsets m_blockLineFeeds;   // LFs before each block of BlockBytes, then all of them
+    int64_t m_firstIndexed = 1;
+    LineOffsets m_starts;           // line m_firstIndexed + i starts at m_starts[i]
 };
 
 // The lines left and right share at their ends; none when their encodings differ.

@@ -86,12 +86,12 @@ uint64_t foldedTextHash(QStringView text)
     return finish(h);
 }
 
-uint64_t foldedHash(const LineStore &store, int64_t line, QString &scratch)
+// raw is a line of store.
+uint64_t foldedHash(const LineStore &store, QByteArrayView raw, QString &scratch)
 {
-    const QByteArrayView raw = store.rawLine(line);
     if (const std::optional<uint64_t> h = asciiFoldedHash(raw.data(), size_t(raw.size())))
         return *h;
-    store.foldedLine(line, scratch);
+    store.foldedText(raw, scratch);
     return foldedTextHash(scratch);
 }
 
@@ -107,15 +107,20 @@ NearIdenticalAligner::NearIdenticalAligner(const LineStore &left, const LineStor
 {
 }
 
-std::optional<FramedRows> NearIdenticalAligner::align(const LineStore &left, const LineStore &right,
-                                                      const CommonEnds &ends, ProgressThrottle &progress)
+bool NearIdenticalAligner::qualifies(const LineStore &left, const LineStore &right, const CommonEnds &ends)
 {
     const TextEncoding encoding = left.encoding();
     if (encoding != right.encoding() || (encoding != TextEncoding::Utf8 && encoding != TextEncoding::SingleByte))
-        return std::nullopt;
+        return false;
     const int64_t shared = 2 * (ends.top + ends.bottom);
     const int64_t middle = left.lineCount() + right.lineCount() - shared;
-    if (shared == 0 || 2 * middle > left.lineCount() + right.lineCount())
+    return shared > 0 && 2 * middle <= left.lineCount() + right.lineCount();
+}
+
+std::optional<FramedRows> NearIdenticalAligner::align(const LineStore &left, const LineStore &right,
+                                                      const CommonEnds &ends, ProgressThrottle &progress)
+{
+    if (!qualifies(left, right, ends))
         return std::nullopt;
     return NearIdenticalAligner(left, right, ends).run(progress);
 }
@@ -125,9 +130,9 @@ int64_t NearIdenticalAligner::textOf(int side, int64_t line) const
     return m_near[side][size_t(line - m_nearFirst)];
 }
 
-// The text of the line, or -1 - the free slot where it would go. scratch holds two
-// strings the comparison may use.
-int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash, QString (&scratch)[2]) const
+// The text of the line, whose bytes are raw, or -1 - the free slot where it would go.
+// scratch holds two strings the comparison may use.
+int64_t NearIdenticalAligner::find(int side, QByteArrayView raw, uint64_t hash, QString (&scratch)[2]) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t at = size_t(hash >> IndexBits) & mask;; at = (at + 1) & mask) {
@@ -137,11 +142,10 @@ int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash, QStrin
         if ((slot & ~IndexMask) != (hash & ~IndexMask))
             continue;
         const Text &text = m_texts[size_t((slot & IndexMask) - 1)];
-        const LineStore &store = *m_stores[text.side];
-        if (store.rawLine(text.line) == m_stores[side]->rawLine(line))
+        if (text.raw == raw)
             return int64_t(slot & IndexMask) - 1;
-        m_stores[side]->foldedLine(line, scratch[0]);
-        store.foldedLine(text.line, scratch[1]);
+        m_stores[side]->foldedText(raw, scratch[0]);
+        m_stores[text.side]->foldedText(text.raw, scratch[1]);
         if (scratch[0] == scratch[1])
             return int64_t(slot & IndexMask) - 1;
     }
@@ -149,14 +153,15 @@ int64_t NearIdenticalAligner::find(int side, int64_t line, uint64_t hash, QStrin
 
 int64_t NearIdenticalAligner::intern(int side, int64_t line)
 {
-    m_stores[side]->foldedLine(line, m_scratch[0]);
+    const QByteArrayView raw = m_stores[side]->rawLine(line);
+    m_stores[side]->foldedText(raw, m_scratch[0]);
     if (isBlankText(m_scratch[0]))
         return NoClass;
-    const uint64_t hash = foldedHash(*m_stores[side], line, m_scratch[0]);
-    const int64_t found = find(side, line, hash, m_scratch);
+    const uint64_t hash = foldedHash(*m_stores[side], raw, m_scratch[0]);
+    const int64_t found = find(side, raw, hash, m_scratch);
     if (found >= 0)
         return found;
-    m_texts.push_back({side, line});
+    m_texts.push_back({side, raw});
     m_slots[size_t(-1 - found)] = (hash & ~IndexMask) | uint64_t(m_texts.size());
     return int64_t(m_texts.size()) - 1;
 }
@@ -183,13 +188,12 @@ std::vector<int64_t> NearIdenticalAligner::countLeftLines(int64_t first, int64_t
     std::vector<int64_t> counts(m_texts.size(), 0);
     QString scratch[2];
     const LineStore &left = *m_stores[0];
-    for (int64_t line = first; line < last; ++line) {
-        const int64_t text = find(0, line, foldedHash(left, line, scratch[0]), scratch);
+    left.forEachLine(first, last - 1, [&](int64_t line, QByteArrayView raw) {
+        const int64_t text = find(0, raw, foldedHash(left, raw, scratch[0]), scratch);
         if (text >= 0)
             ++counts[size_t(text)];
-        if ((line & 4095) == 0 && stop)
-            break;
-    }
+        return (line & 4095) != 0 || !stop;
+    });
     return counts;
 }
 

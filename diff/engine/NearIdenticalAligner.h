@@ -27,12 +27,15 @@ public:
     // (progress.isCanceled() tells which).
     static std::optional<FramedRows> align(const LineStore &left, const LineStore &right, const CommonEnds &ends,
                                            ProgressThrottle &progress);
+    // Whether align may apply: the pair shares at least as many lines at its ends as lie between
+    // them.
+    static bool qualifies(const LineStore &left, const LineStore &right, const CommonEnds &ends);
 
 private:
     // A text met near the middle, with how often it occurs.
     struct Text {
         int side;
-        int64_t line;   // where it was first met
+        QByteArrayView raw;   // the line where it was first met
         int64_t total[2] = {0, 0};
         int64_t inWindow[2] = {0, 0};
     };
@@ -41,7 +44,7 @@ private:
 
     std::optional<FramedRows> run(ProgressThrottle &progress);
     bool indexNearTexts();
-    int64_t find(int side, int64_t line, uint64_t hash, QString (&scratch)[2]) const;
+    int64_t find(int side, QByteArrayView raw, uint64_t hash, QString (&scratch)[2]) const;
     int64_t intern(int side, int64_t line);
     std::vector<int64_t> countLeftLines(int64_t first, int64_t last, const std::atomic<bool> &stop) const;
     bool countOverLeftFile(ProgressThrottle &progress);

@@ -8,10 +8,24 @@
 
 namespace DV::Diff {
 
+namespace {
+
+// Gives the lines between the shared ends their starts; the shared ones are found when shown.
+void indexMiddles(LineStore &left, LineStore &right, const CommonEnds &ends)
+{
+    for (LineStore *store : {&left, &right})
+        store->indexLines(ends.top + 1, store->lineCount() - ends.bottom);
+}
+
+} // namespace
+
 std::optional<DiffDocument> TextComparison::compareStores(LineStore left, LineStore right,
                                                           ProgressThrottle &progress)
 {
     const CommonEnds ends = commonEnds(left, right);
+    // Only the middles are compared line by line in a nearly identical pair.
+    const bool middlesOnly = NearIdenticalAligner::qualifies(left, right, ends);
+    indexMiddles(left, right, middlesOnly ? ends : CommonEnds{});
     const std::optional<bool> lineByLine = LineByLinePairing::applies(left, right, ends, progress);
     if (!lineByLine)
         return std::nullopt;
@@ -21,6 +35,8 @@ std::optional<DiffDocument> TextComparison::compareStores(LineStore left, LineSt
         return DiffDocument::build(std::move(left), std::move(right), std::move(*rows), ends, progress);
     if (progress.isCanceled())
         return std::nullopt;
+    if (middlesOnly)
+        indexMiddles(left, right, CommonEnds{});
     std::optional<ClassifiedLines> lines = LineClassifier::classify(left, right, progress);
     if (!lines)
         return std::nullopt;

@@ -273,9 +273,10 @@ TEST(LinePrefix, CutsAtTheLimitInEveryEncoding)
     }
 }
 
-// A large file is split into lines in parts on several threads; the lines must come out
-// as one pass gives them, also where a line spans whole parts or parts hold one line end.
-TEST(LineStarts, LargeFilesSplitInPartsGiveEveryLine)
+// A line is found from the line feeds counted in its block until it is given a start of its
+// own; starts are written in parts on several threads. Every way must give the lines one pass
+// gives, also where a line spans whole parts or parts hold one line end.
+TEST(LineStarts, LargeFilesGiveEveryLineIndexedOrNot)
 {
     std::mt19937 rng(77);
     const auto shortLines = [&](QByteArray &data, qsizetype bytes) {
@@ -288,11 +289,22 @@ TEST(LineStarts, LargeFilesSplitInPartsGiveEveryLine)
     shortLines(dense, 13 << 20);
     for (const QByteArray &data : {spanning, dense}) {
         const QList<QByteArray> expected = data.split('\n');
-        const LineStore store(data, 0, TextEncoding::Utf8);
         const qsizetype lines = expected.size() - (data.endsWith('\n') ? 1 : 0);
-        ASSERT_EQ(store.lineCount(), lines);
-        for (qsizetype n = 0; n < lines; ++n)
-            ASSERT_EQ(store.rawLine(n + 1), QByteArrayView(expected[n])) << n;
+        const std::pair<int64_t, int64_t> indexed[] = {{1, 0}, {lines / 3, 2 * lines / 3}, {1, lines}, {lines, lines}};
+        for (const auto &[first, last] : indexed) {
+            LineStore store(data, 0, TextEncoding::Utf8);
+            store.indexLines(first, last);
+            ASSERT_EQ(store.lineCount(), lines);
+            for (qsizetype n = 0; n < lines; ++n)
+                ASSERT_EQ(store.rawLine(n + 1), QByteArrayView(expected[n])) << n << " indexed " << first << ".." << last;
+            int64_t next = lines / 2;
+            store.forEachLine(next, lines, [&](int64_t n, QByteArrayView raw) {
+                EXPECT_EQ(n, next++);
+                EXPECT_EQ(raw, QByteArrayView(expected[n - 1])) << n;
+                return n < lines - 1;
+            });
+            EXPECT_EQ(next, lines);
+        }
     }
 }
 
