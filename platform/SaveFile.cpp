@@ -2,7 +2,6 @@
 
 #include "DVError.h"
 #include "FileError.h"
-#include "FileSystem.h"
 #include "NativeName.h"
 #include "TemporaryFiles.h"
 
@@ -41,23 +40,6 @@ void syncFolderOf(const QByteArray &file)
     }
 }
 
-// A killed save leaves its temporary file; one that no running save holds is removed.
-void removeAbandonedTemporaries(const QByteArray &target)
-{
-    const qsizetype slash = target.lastIndexOf('/');
-    const QString folder = NativeName::decode(slash < 0 ? QByteArray(".") : target.left(qMax(slash, qsizetype(1))));
-    const QString file = NativeName::decode(target.mid(slash + 1));
-    const auto noFiles = [](QStringView) { return false; };
-    try {
-        for (const QString &name : FileSystem::readFolder(folder, true, noFiles).temporaries) {
-            if (TemporaryFiles::isTemporaryFor(name, file))
-                TemporaryFiles::removeAbandoned(folder + QLatin1Char('/') + name);
-        }
-    } catch (const Error &) {
-        // A folder that cannot be read fails the save itself below.
-    }
-}
-
 } // namespace
 
 SaveFile::SaveFile(const QString &path, Access access)
@@ -68,7 +50,8 @@ SaveFile::SaveFile(const QString &path, Access access)
     const bool replacing = ::stat(m_target.constData(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
         fail(EISDIR);
-    removeAbandonedTemporaries(m_target);
+    // A killed save leaves its temporary file; one that no running save holds is removed.
+    TemporaryFiles::removeAbandonedFor(NativeName::decode(m_target));
     const mode_t mode = access == Access::Private ? 0600 : 0666;
     m_fd = TemporaryFiles::create(AT_FDCWD, m_target, mode, m_temporary);
     if (m_fd < 0)

@@ -1,5 +1,7 @@
 #include "TemporaryFiles.h"
 
+#include "DVError.h"
+#include "FileSystem.h"
 #include "NativeName.h"
 
 #include <QCryptographicHash>
@@ -141,6 +143,11 @@ void TemporaryFiles::unmark(int fd)
     ::fremovexattr(fd, MarkName);
 }
 
+void TemporaryFiles::unmark(const QByteArray &nativePath)
+{
+    ::lremovexattr(nativePath.constData(), MarkName);
+}
+
 bool TemporaryFiles::hasTemporaryName(const char *name)
 {
     return name[0] == '.' && hasTemporaryForm(QByteArrayView(name, qsizetype(std::strlen(name))));
@@ -181,6 +188,21 @@ bool TemporaryFiles::removeAbandoned(const QString &path)
     if (fd >= 0)
         ::close(fd);
     return removed;
+}
+
+void TemporaryFiles::removeAbandonedFor(const QString &path)
+{
+    const QString folder = FileSystem::parentFolder(path);
+    const QString file = FileSystem::fileName(path);
+    const auto noFiles = [](QStringView) { return false; };
+    try {
+        for (const QString &name : FileSystem::readFolder(folder, true, noFiles).temporaries) {
+            if (isTemporaryFor(name, file))
+                removeAbandoned(folder + QLatin1Char('/') + name);
+        }
+    } catch (const Error &) {
+        // What cannot be listed stays; the caller's own write finds out about the folder.
+    }
 }
 
 } // namespace DV::Platform

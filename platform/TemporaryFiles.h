@@ -24,6 +24,7 @@ public:
     static void mark(int fd);
     // Takes the mark off a temporary that has become the file it was made for.
     static void unmark(int fd);
+    static void unmark(const QByteArray &nativePath);
 
     // True when a name has the form and check of one; a user's file may still bear it.
     static bool hasTemporaryName(const char *name);
@@ -34,6 +35,8 @@ public:
     static bool isTemporaryFor(const QString &name, const QString &fileName);
     // Removes the temporary at path unless its maker holds it; true when it was removed.
     static bool removeAbandoned(const QString &path);
+    // Removes the temporaries made for the file at path that no maker holds.
+    static void removeAbandonedFor(const QString &path);
 };
 
 } // namespace DV::Platform

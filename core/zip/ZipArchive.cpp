@@ -4,9 +4,9 @@
 #include "CoreHelpers.h"
 #include "FileSystem.h"
 #include "NativeName.h"
+#include "TemporaryFiles.h"
+#include "ZipOutputFile.h"
 #include "ZipResultCodes.h"
-
-#include <QRandomGenerator>
 
 #include <zip.h>
 
@@ -121,43 +121,10 @@ bool writeAll(int fd, const char *data, zip_int64_t length)
     return true;
 }
 
-// The zip library writes a new archive as "<name>.XXXXXX" and renames it; a killed save
-// leaves that file behind.
-bool isTemporarySuffix(QStringView text)
-{
-    if (text.size() != 7 || text[0] != u'.')
-        return false;
-    for (QChar c : text.mid(1)) {
-        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
-    return true;
-}
-
-// "<zip>.XXXXXX", a new archive before it takes its name, or the zip library's own temporary
-// "<zip>.XXXXXX.XXXXXX" of it.
-bool isZipTemporaryOf(QStringView candidate, QStringView zipName)
-{
-    if (!candidate.startsWith(zipName))
-        return false;
-    const QStringView rest = candidate.mid(zipName.size());
-    return isTemporarySuffix(rest) || (rest.size() == 14 && isTemporarySuffix(rest.first(7)) && isTemporarySuffix(rest.mid(7)));
-}
-
 DV::Error writeError(const QString &zipName, int systemError)
 {
     return ZipResultCodes::zipError(ZipResultCodes::zipCodeFor(ZIP_ER_RENAME, systemError, Stage::WriteArchive),
                                     zipName + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError)));
-}
-
-// Six random letters and digits after a point.
-QString temporarySuffix()
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString suffix(QLatin1Char('.'));
-    for (int i = 0; i < 6; ++i)
-        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-    return suffix;
 }
 
 } // namespace
@@ -168,8 +135,6 @@ ZipArchive::~ZipArchive()
 {
     if (m_archive)
         zip_discard(m_archive);
-    if (m_staged)
-        ::unlink(nativePath(m_stagingName).constData());
 }
 
 void ZipArchive::SetCompFactor(int16_t factor)
@@ -188,41 +153,31 @@ void ZipArchive::InitNewZip()
     m_writing = true;
 }
 
-void ZipArchive::removeAbandonedTemporaries() const
-{
-    const QString folder = DV::Platform::FileSystem::parentFolder(m_zipName);
-    const QString name = DV::Platform::FileSystem::fileName(m_zipName);
-    try {
-        const DV::Platform::FolderListing listing = DV::Platform::FileSystem::readFolder(
-            folder, true, [&name](QStringView candidate) { return isZipTemporaryOf(candidate, name); });
-        for (const DV::Platform::FileEntry &entry : listing.files)
-            DV::Platform::FileSystem::deleteFile(CoreHelpers::JoinPath(folder, entry.name));
-    } catch (const DV::Error &) {
-        // What cannot be listed or removed stays; the new archive does not depend on it.
-    }
-}
-
 void ZipArchive::openForWriting()
 {
-    int errorCode = 0;
-    const int flags = ZIP_CREATE | (m_newArchive ? ZIP_TRUNCATE : 0);
-    QString written = m_zipName;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = nullptr;
+    int flags = ZIP_CREATE;
     if (m_newArchive) {
-        removeAbandonedTemporaries();
-        do
-            m_stagingName = m_zipName + temporarySuffix();
-        while (DV::Platform::FileSystem::fileExists(m_stagingName));
-        written = m_stagingName;
+        DV::Platform::TemporaryFiles::removeAbandonedFor(m_zipName);
+        m_output = std::make_unique<ZipOutputFile>(m_zipName);
+        source = m_output->source(&error);
+        flags |= ZIP_TRUNCATE;
+    } else {
+        source = zip_source_file_create(nativePath(m_zipName).constData(), 0, -1, &error);
     }
-    m_archive = zip_open(nativePath(written).constData(), flags, &errorCode);
+    m_archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!m_archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, errorCode);
-        const int code = ZipResultCodes::zipCodeFor(errorCode, zip_error_code_system(&error), Stage::OpenArchive);
+        if (source)
+            zip_source_free(source);
+        const int code = ZipResultCodes::zipCodeFor(zip_error_code_zip(&error), zip_error_code_system(&error),
+                                                    Stage::OpenArchive);
         const QString detail = m_zipName + QStringLiteral(": ") + libzipMessage(&error);
         zip_error_fini(&error);
         throw ZipResultCodes::zipError(code, detail);
     }
+    zip_error_fini(&error);
     m_writing = true;
     m_newArchive = false;
 }
@@ -290,17 +245,12 @@ void ZipArchive::CloseAside()
         zip_discard(archive);
         throw error;
     }
-    if (m_stagingName.isEmpty())
+    if (!m_output)
         return;
     m_staged = true;
     // On disk now, so that taking its name later is quick.
-    const int fd = ::open(nativePath(m_stagingName).constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const int error = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        throw writeError(m_zipName, error);
+    if (!m_output->sync())
+        throw writeError(m_zipName, errno);
     // A folder under the archive's name would fail PutInPlace: found out before anything
     // else takes its name.
     struct stat target;
@@ -308,19 +258,27 @@ void ZipArchive::CloseAside()
         throw writeError(m_zipName, EISDIR);
 }
 
+QString ZipArchive::StagedName() const
+{
+    return m_staged ? m_output->path() : QString();
+}
+
 void ZipArchive::PutInPlace()
 {
     if (!m_staged)
         return;
-    PutStagedInPlace(m_stagingName, m_zipName);
+    if (!m_output->putInPlace(m_zipName))
+        throw writeError(m_zipName, errno);
     m_staged = false;
-    m_stagingName.clear();
+    m_output.reset();
 }
 
 void ZipArchive::PutStagedInPlace(const QString &staged, const QString &zipName)
 {
-    if (::rename(nativePath(staged).constData(), nativePath(zipName).constData()) != 0)
+    const QByteArray target = nativePath(zipName);
+    if (::rename(nativePath(staged).constData(), target.constData()) != 0)
         throw writeError(zipName, errno);
+    DV::Platform::TemporaryFiles::unmark(target);
 }
 
 QString ZipArchive::failedFile() const

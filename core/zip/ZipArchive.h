@@ -7,8 +7,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 struct zip;
+class ZipOutputFile;
 
 // The zip wrapper of DVCore. Writing: SetCompFactor, SetZipName, InitNewZip, then AddToZip
 // once per file and Close. Reading: SetZipName, InitExtract, then ExtractFile any number of
@@ -37,7 +39,7 @@ public:
     void CloseAside();
     void PutInPlace();
     // The new archive written aside, before PutInPlace; empty when there is none.
-    QString StagedName() const { return m_staged ? m_stagingName : QString(); }
+    QString StagedName() const;
     // Gives an archive written aside (by this or an earlier run) its name.
     static void PutStagedInPlace(const QString &staged, const QString &zipName);
 
@@ -51,7 +53,6 @@ public:
 
 private:
     void openForWriting();
-    void removeAbandonedTemporaries() const;
     void openForReading();
     // The index of the entry whose stored name is these bytes; -1 when there is none.
     int64_t entryIndex(const QByteArray &name);
@@ -74,7 +75,7 @@ private:
     QHash<QByteArray, int64_t> m_entries; // stored name bytes to index, once a name is looked up
     bool m_writing = false;
     // Where a new archive is written before it takes its name.
-    QString m_stagingName;
+    std::unique_ptr<ZipOutputFile> m_output;
     bool m_staged = false;
     QStringList m_added; // the files added to the archive being written
 };

@@ -453,7 +453,7 @@ TEST_F(KillRunTest, SnapKilledBetweenItsTwoRenamesIsFinishedByTheNextRun)
         ASSERT_TRUE(QFile::exists(out + "/tree.snp.pair"));
         if (c.zipLost) {
             for (const QString &file : filesBelow(out)) {
-                if (file.startsWith("tree.zip."))
+                if (file.startsWith(".tree.zip."))
                     QFile::remove(out + '/' + file);
             }
             const Run refused = runDvview(listJob());

@@ -607,20 +607,24 @@ TEST_F(SnapshotTest, AFailedWriteFailsTheSaveAndKeepsTheOldSnapshot)
     }
 }
 
-// Temporaries of the zip library that a killed save left beside the zip are removed.
+// The zip's temporaries that a killed save left beside it are removed; the user's files of
+// like names, and temporaries of another file, stay.
 TEST_F(SnapshotTest, AbandonedZipTemporariesOfTheSameZipAreRemoved)
 {
     makeTree();
-    const QStringList stale = {QStringLiteral("day.zip.a1B2c3"), QStringLiteral("day.zip.Zz09xy.Q1w2e3")};
-    const QStringList kept = {QStringLiteral("day.zip.notes"), QStringLiteral("other.zip.a1B2c3"),
-                              QStringLiteral("day.zip.a1B2c3.txt")};
-    for (const QString &name : stale + kept)
-        writeFile(path(name), "partial");
+    const QStringList stale = {DV::Test::makeTemporaryBeside(path(QStringLiteral("day.zip"))),
+                               DV::Test::makeTemporaryBeside(path(QStringLiteral("day.zip")))};
+    const QStringList users = {QStringLiteral("day.zip.notes"), QStringLiteral("day.zip.a1B2c3"),
+                               QStringLiteral("day.zip.Zz09xy.Q1w2e3"), QStringLiteral("day.zip.a1B2c3.txt")};
+    for (const QString &name : users)
+        writeFile(path(name), "the user's");
+    const QString other = DV::Test::makeTemporaryBeside(path(QStringLiteral("other.zip")));
     saveTree(true);
-    for (const QString &name : stale)
-        EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
-    for (const QString &name : kept)
-        EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
+    for (const QString &file : stale)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString &name : users)
+        EXPECT_EQ(readFile(path(name)), "the user's") << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(other));
     EXPECT_EQ(zipEntries(path(QStringLiteral("day.zip"))).size(), 5);
 }
 

@@ -1,3 +1,4 @@
+#include "FileSystem.h"
 #include "FullDisk.h"
 #include "NativeName.h"
 #include "QtPrinters.h"
@@ -14,6 +15,7 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -264,8 +266,9 @@ TEST_F(ZipArchiveTest, NewArchiveReplacesTheOldOneAndSkipsItself)
     EXPECT_EQ(zipEntries(path(QStringLiteral("out.zip"))), QStringList(m_dir.path().mid(1) + QStringLiteral("/a.txt")));
 }
 
-// Closed aside, a new archive waits complete under another name; the old one stays until
-// PutInPlace, and a wrapper dropped in between leaves only the old one.
+// Closed aside, a new archive waits complete under another name, one of the system's own
+// temporaries that no folder listing shows; the old one stays until PutInPlace, and a
+// wrapper dropped in between leaves only the old one.
 TEST_F(ZipArchiveTest, ArchiveClosedAsideTakesItsNameOnlyWhenPutInPlace)
 {
     writeFile(path(QStringLiteral("a.txt")), "a");
@@ -279,9 +282,15 @@ TEST_F(ZipArchiveTest, ArchiveClosedAsideTakesItsNameOnlyWhenPutInPlace)
             archive.CloseAside();
             EXPECT_EQ(readFile(path(QStringLiteral("out.zip"))), "old archive");
             EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+            const DV::Platform::FolderListing listing = DV::Platform::FileSystem::readFolder(m_dir.path(), true);
+            EXPECT_EQ(listing.files.size(), 2u);
+            EXPECT_EQ(listing.temporaries, std::vector<QString>{QFileInfo(archive.StagedName()).fileName()});
             if (put)
                 archive.PutInPlace();
         }
+        char mark = 0;
+        EXPECT_LT(::getxattr(QFile::encodeName(path(QStringLiteral("out.zip"))).constData(), "user.dorvanel.temporary",
+                             &mark, 1), 0) << "the archive in place is no temporary";
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList({QStringLiteral("a.txt"), QStringLiteral("out.zip")}));
         EXPECT_EQ(zipEntries(path(QStringLiteral("out.zip"))).size(), put ? 1 : 0) << put;

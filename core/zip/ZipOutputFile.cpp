@@ -1,0 +1,137 @@
+#include "ZipOutputFile.h"
+
+#include "NativeName.h"
+#include "TemporaryFiles.h"
+#include "ZipResultCodes.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+using DV::Platform::NativeName;
+using DV::Platform::TemporaryFiles;
+
+ZipOutputFile::ZipOutputFile(const QString &zipName)
+{
+    zip_error_init(&m_error);
+    m_fd = TemporaryFiles::create(AT_FDCWD, NativeName::encode(zipName), 0666, m_native);
+    if (m_fd < 0) {
+        const int error = errno;
+        zip_error_fini(&m_error);
+        throw ZipResultCodes::zipError(15, zipName + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+    }
+    m_path = NativeName::decode(m_native);
+}
+
+ZipOutputFile::~ZipOutputFile()
+{
+    if (!m_native.isEmpty())
+        ::unlink(m_native.constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+    zip_error_fini(&m_error);
+}
+
+zip_source_t *ZipOutputFile::source(zip_error_t *error)
+{
+    return zip_source_function_create(&ZipOutputFile::callback, this, error);
+}
+
+bool ZipOutputFile::sync()
+{
+    return ::fsync(m_fd) == 0;
+}
+
+bool ZipOutputFile::putInPlace(const QString &zipName)
+{
+    if (::rename(m_native.constData(), NativeName::encode(zipName).constData()) != 0)
+        return false;
+    m_native.clear();
+    TemporaryFiles::unmark(m_fd);
+    return true;
+}
+
+zip_int64_t ZipOutputFile::fail(int libzipError)
+{
+    zip_error_set(&m_error, libzipError, errno);
+    return -1;
+}
+
+zip_int64_t ZipOutputFile::write(const void *data, zip_uint64_t length)
+{
+    const char *bytes = static_cast<const char *>(data);
+    zip_uint64_t done = 0;
+    while (done < length) {
+        const ssize_t written = ::pwrite(m_fd, bytes + done, size_t(length - done), m_writeAt + int64_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return fail(ZIP_ER_WRITE);
+        done += zip_uint64_t(written);
+    }
+    m_writeAt += int64_t(done);
+    m_end = std::max(m_end, m_writeAt);
+    return zip_int64_t(done);
+}
+
+zip_int64_t ZipOutputFile::seek(void *args, zip_uint64_t length, int64_t &offset, int64_t size)
+{
+    const zip_int64_t to = zip_source_seek_compute_offset(zip_uint64_t(offset), zip_uint64_t(size), args, length, &m_error);
+    if (to < 0)
+        return -1;
+    offset = to;
+    return 0;
+}
+
+// A new archive: the file is empty until the zip library writes it whole.
+zip_int64_t ZipOutputFile::callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    ZipOutputFile &out = *static_cast<ZipOutputFile *>(self);
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                              ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                              ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, ZIP_SOURCE_SUPPORTS, -1);
+    case ZIP_SOURCE_STAT:
+        // No archive yet: the zip library starts a new one.
+        errno = ENOENT;
+        return out.fail(ZIP_ER_READ);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&out.m_error, data, length);
+    case ZIP_SOURCE_OPEN:
+        out.m_readAt = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const ssize_t got = ::pread(out.m_fd, data, size_t(length), out.m_readAt);
+        if (got < 0)
+            return out.fail(ZIP_ER_READ);
+        out.m_readAt += got;
+        return got;
+    }
+    case ZIP_SOURCE_SEEK:
+        return out.seek(data, length, out.m_readAt, out.m_end);
+    case ZIP_SOURCE_TELL:
+        return out.m_readAt;
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_REMOVE:
+        out.m_writeAt = out.m_end = 0;
+        return ::ftruncate(out.m_fd, 0) == 0 ? 0 : out.fail(ZIP_ER_WRITE);
+    case ZIP_SOURCE_WRITE:
+        return out.write(data, length);
+    case ZIP_SOURCE_SEEK_WRITE:
+        return out.seek(data, length, out.m_writeAt, out.m_end);
+    case ZIP_SOURCE_TELL_WRITE:
+        return out.m_writeAt;
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_COMMIT_WRITE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    default:
+        errno = 0;
+        return out.fail(ZIP_ER_OPNOTSUPP);
+    }
+}
