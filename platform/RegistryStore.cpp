@@ -228,8 +228,13 @@ QByteArray RegistryStore::serialise() const
         text += QStringLiteral("\n[") + key.path + QStringLiteral("]\n");
         auto kept = key.kept.cbegin();
         for (qsizetype i = 0; i <= key.values.size(); ++i) {
-            for (; kept != key.kept.cend() && (kept->position <= i || i == key.values.size()); ++kept)
+            for (; kept != key.kept.cend() && (kept->position <= i || i == key.values.size()); ++kept) {
                 text += kept->text + QLatin1Char('\n');
+                // A file that ended inside a continued line: an empty line ends it, so the
+                // line after it is read as a line of its own.
+                if (kept->text.endsWith(QLatin1Char('\\')))
+                    text += QLatin1Char('\n');
+            }
             if (i == key.values.size())
                 break;
             const auto &[name, value] = key.values[i];

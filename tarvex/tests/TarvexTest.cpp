@@ -91,6 +91,17 @@ TEST_F(TarvexTest, RewritingKeepsTheLinesItDoesNotRead)
               QVariant(QStringLiteral("none")));
 }
 
+// A file that ends inside a continued line: a value written after it is a line of its own.
+TEST_F(TarvexTest, ValueWrittenAfterAnUnfinishedContinuationReadsBack)
+{
+    DV::Test::writeFile(userFile(), "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\Dorvanel\\V2.0]\n\"Blob\"=hex:01,\\");
+    m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("New"), QStringLiteral("1"));
+    m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("Next"), QStringLiteral("2"));
+    EXPECT_EQ(m_tarvex->ReadValue(DV::HiveCurrentUser, key, QStringLiteral("New"), QString()), QVariant(QStringLiteral("1")));
+    EXPECT_EQ(m_tarvex->ReadValue(DV::HiveCurrentUser, key, QStringLiteral("Next"), QString()), QVariant(QStringLiteral("2")));
+    EXPECT_TRUE(DV::Test::readFile(userFile()).contains("\"Blob\"=hex:01,\\\n"));
+}
+
 TEST_F(TarvexTest, ABatchStoresWhatItChangedBeforeAnError)
 {
     m_tarvex->WriteValue(DV::HiveCurrentUser, key, QStringLiteral("Gone"), QStringLiteral("x"));
