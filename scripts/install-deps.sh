@@ -8,6 +8,7 @@ packages=(
     libzip-dev zip unzip
     dosfstools fusefat
     libgtest-dev googletest
+    clang libclang-rt-14-dev
     shared-mime-info tzdata
     rsync findutils diffutils git
     xvfb xauth imagemagick poppler-utils
