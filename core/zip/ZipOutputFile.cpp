@@ -4,6 +4,7 @@
 #include "TemporaryFiles.h"
 #include "ZipResultCodes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,12 @@
 
 using DV::Platform::NativeName;
 using DV::Platform::TemporaryFiles;
+
+namespace {
+
+constexpr qsizetype FlushSize = qsizetype(1) << 20;
+
+} // namespace
 
 ZipOutputFile::ZipOutputFile(const QString &zipName)
 {
@@ -40,7 +47,7 @@ zip_source_t *ZipOutputFile::source(zip_error_t *error)
 
 bool ZipOutputFile::sync()
 {
-    return ::fsync(m_fd) == 0;
+    return flush() && ::fsync(m_fd) == 0;
 }
 
 bool ZipOutputFile::putInPlace(const QString &zipName)
@@ -60,19 +67,39 @@ zip_int64_t ZipOutputFile::fail(int libzipError)
 
 zip_int64_t ZipOutputFile::write(const void *data, zip_uint64_t length)
 {
-    const char *bytes = static_cast<const char *>(data);
-    zip_uint64_t done = 0;
-    while (done < length) {
-        const ssize_t written = ::pwrite(m_fd, bytes + done, size_t(length - done), m_writeAt + int64_t(done));
+    qsizetype at = qsizetype(m_writeAt - m_bufferAt);
+    if (m_writeAt < m_bufferAt || at > m_buffer.size()) {
+        if (!flush())
+            return fail(ZIP_ER_WRITE);
+        m_bufferAt = m_writeAt;
+        at = 0;
+    }
+    const qsizetype end = at + qsizetype(length);
+    if (end > m_buffer.size())
+        m_buffer.resize(end);
+    std::memcpy(m_buffer.data() + at, data, size_t(length));
+    m_writeAt += int64_t(length);
+    m_end = std::max(m_end, m_writeAt);
+    if (m_buffer.size() >= FlushSize && !flush())
+        return fail(ZIP_ER_WRITE);
+    return zip_int64_t(length);
+}
+
+bool ZipOutputFile::flush()
+{
+    qsizetype done = 0;
+    while (done < m_buffer.size()) {
+        const ssize_t written = ::pwrite(m_fd, m_buffer.constData() + done, size_t(m_buffer.size() - done),
+                                         m_bufferAt + done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
-            return fail(ZIP_ER_WRITE);
-        done += zip_uint64_t(written);
+            return false;
+        done += written;
     }
-    m_writeAt += int64_t(done);
-    m_end = std::max(m_end, m_writeAt);
-    return zip_int64_t(done);
+    m_bufferAt += done;
+    m_buffer.clear();
+    return true;
 }
 
 zip_int64_t ZipOutputFile::seek(void *args, zip_uint64_t length, int64_t &offset, int64_t size)
@@ -105,6 +132,8 @@ zip_int64_t ZipOutputFile::callback(void *self, void *data, zip_uint64_t length,
         out.m_readAt = 0;
         return 0;
     case ZIP_SOURCE_READ: {
+        if (!out.flush())
+            return out.fail(ZIP_ER_WRITE);
         const ssize_t got = ::pread(out.m_fd, data, size_t(length), out.m_readAt);
         if (got < 0)
             return out.fail(ZIP_ER_READ);
@@ -118,7 +147,8 @@ zip_int64_t ZipOutputFile::callback(void *self, void *data, zip_uint64_t length,
     case ZIP_SOURCE_BEGIN_WRITE:
     case ZIP_SOURCE_ROLLBACK_WRITE:
     case ZIP_SOURCE_REMOVE:
-        out.m_writeAt = out.m_end = 0;
+        out.m_writeAt = out.m_end = out.m_bufferAt = 0;
+        out.m_buffer.clear();
         return ::ftruncate(out.m_fd, 0) == 0 ? 0 : out.fail(ZIP_ER_WRITE);
     case ZIP_SOURCE_WRITE:
         return out.write(data, length);
@@ -126,8 +156,9 @@ zip_int64_t ZipOutputFile::callback(void *self, void *data, zip_uint64_t length,
         return out.seek(data, length, out.m_writeAt, out.m_end);
     case ZIP_SOURCE_TELL_WRITE:
         return out.m_writeAt;
-    case ZIP_SOURCE_CLOSE:
     case ZIP_SOURCE_COMMIT_WRITE:
+        return out.flush() ? 0 : out.fail(ZIP_ER_WRITE);
+    case ZIP_SOURCE_CLOSE:
     case ZIP_SOURCE_FREE:
         return 0;
     default:

@@ -32,6 +32,7 @@ private:
     static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command);
     zip_int64_t fail(int libzipError);
     zip_int64_t write(const void *data, zip_uint64_t length);
+    bool flush();
     zip_int64_t seek(void *args, zip_uint64_t length, int64_t &offset, int64_t size);
 
     QString m_path;
@@ -41,4 +42,8 @@ private:
     int64_t m_readAt = 0;
     int64_t m_writeAt = 0;
     int64_t m_end = 0;
+    // The zip library writes a header in many small pieces, and again after the entry's
+    // data: writes gather here, over a stretch of the file that starts at m_bufferAt.
+    QByteArray m_buffer;
+    int64_t m_bufferAt = 0;
 };
