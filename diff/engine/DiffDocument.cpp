@@ -1,13 +1,8 @@
 #include "DiffDocument.h"
 
-namespace DV::Diff {
+#include "TextPieces.h"
 
-bool DiffDocument::LinesDiffer(QStringView a, QStringView b)
-{
-    if (isBlankText(a) && isBlankText(b))
-        return false;
-    return a != b;
-}
+namespace DV::Diff {
 
 int64_t DiffDocument::lineNumber(int side, int64_t index) const
 {
@@ -34,12 +29,13 @@ RowKind DiffDocument::classifyRow(const ResultRow &row) const
         return RowKind::RightOnly;
     if (row.right == Filler)
         return RowKind::LeftOnly;
-    // Same bytes in the same encoding decode to the same text.
-    if (m_stores[0].encoding() == m_stores[1].encoding()
-        && m_stores[0].rawLine(row.left) == m_stores[1].rawLine(row.right))
+    // Two blank lines are equal; any others when their texts are, letter case counting.
+    const QByteArrayView left = m_stores[0].rawLine(row.left), right = m_stores[1].rawLine(row.right);
+    if (m_stores[0].isBlank(left) && m_stores[1].isBlank(right))
         return RowKind::Equal;
-    return LinesDiffer(m_stores[0].line(row.left), m_stores[1].line(row.right)) ? RowKind::Changed
-                                                                                : RowKind::Equal;
+    QString scratch[2];
+    return TextPieces::same(m_stores[0], left, m_stores[1], right, false, scratch) ? RowKind::Equal
+                                                                                  : RowKind::Changed;
 }
 
 bool DiffDocument::pairsCommonLines(const ResultRow &row, const CommonEnds &ends) const

@@ -61,9 +61,6 @@ public:
 
     const LineStore &store(int side) const { return m_stores[side]; }
 
-    // False when both are blank; otherwise whether they differ, letter case counting.
-    static bool LinesDiffer(QStringView a, QStringView b);
-
 private:
     RowKind classifyRow(const ResultRow &row) const;
     bool pairsCommonLines(const ResultRow &row, const CommonEnds &ends) const;

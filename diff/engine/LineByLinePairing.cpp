@@ -1,5 +1,7 @@
 #include "LineByLinePairing.h"
 
+#include "TextPieces.h"
+
 #include <QHashFunctions>
 
 namespace DV::Diff {
@@ -23,10 +25,12 @@ std::optional<bool> LineByLinePairing::middlesShareNoText(const LineStore &left,
     const LineStore *stores[2] = {&left, &right};
     TextHashes seen;
     QString key;
+    const auto hash = [](QStringView text) { return uint64_t(qHash(text, 0)); };
     for (int64_t line = first; line <= last; ++line) {
         for (int side = 0; side < 2; ++side) {
-            stores[side]->foldedLine(line, key);
-            if (!isBlankText(key) && seen.insert(qHash(QStringView(key), 0), side) == 3)
+            const QByteArrayView raw = stores[side]->rawLine(line);
+            if (!stores[side]->isBlank(raw)
+                && seen.insert(TextPieces::foldedHash(*stores[side], raw, key, hash), side) == 3)
                 return false;
         }
         if (progress.poll([] { return QStringLiteral("Indexing..."); }))

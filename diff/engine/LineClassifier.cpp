@@ -1,5 +1,7 @@
 #include "LineClassifier.h"
 
+#include "TextPieces.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -11,6 +13,11 @@ namespace {
 
 constexpr int IdBits = 40;
 constexpr uint64_t IdMask = (uint64_t(1) << IdBits) - 1;
+
+uint64_t hashOf(QStringView folded)
+{
+    return uint64_t(qHash(folded, 0));
+}
 
 } // namespace
 
@@ -30,10 +37,8 @@ uint64_t LineClassifier::expectedTexts()
     constexpr int64_t Sample = 4096;
     std::vector<size_t> hashes;
     for (const LineStore *store : m_stores) {
-        for (int64_t line = 1; line <= std::min(Sample, store->lineCount()); ++line) {
-            store->foldedLine(line, m_other);
-            hashes.push_back(qHash(QStringView(m_other), 0));
-        }
+        for (int64_t line = 1; line <= std::min(Sample, store->lineCount()); ++line)
+            hashes.push_back(size_t(TextPieces::foldedHash(*store, store->rawLine(line), m_other, hashOf)));
     }
     const uint64_t lines = uint64_t(m_stores[0]->lineCount() + m_stores[1]->lineCount());
     if (hashes.size() == lines)
@@ -55,8 +60,9 @@ void LineClassifier::grow()
         if (!entry)
             continue;
         const int64_t cls = int64_t(entry & IdMask) - 1;
-        m_stores[cls < leftLines ? 0 : 1]->foldedLine(cls < leftLines ? cls + 1 : cls - leftLines + 1, m_other);
-        size_t at = qHash(QStringView(m_other), 0) & mask;
+        const LineStore &store = *m_stores[cls < leftLines ? 0 : 1];
+        const QByteArrayView raw = store.rawLine(cls < leftLines ? cls + 1 : cls - leftLines + 1);
+        size_t at = size_t(TextPieces::foldedHash(store, raw, m_other, hashOf)) & mask;
         while (m_slots[at])
             at = (at + 1) & mask;
         m_slots[at] = entry;
@@ -68,15 +74,20 @@ int64_t LineClassifier::lineIndex(int side, int64_t line) const
     return side == 0 ? line - 1 : m_stores[0]->lineCount() + line - 1;
 }
 
+// key is the line's folded text, unless the line is too long to be folded whole.
 bool LineClassifier::sameText(int64_t cls, int side, int64_t line, const QString &key)
 {
     const int64_t leftLines = m_stores[0]->lineCount();
     const LineStore &store = *m_stores[cls < leftLines ? 0 : 1];
-    const int64_t refLine = cls < leftLines ? cls + 1 : cls - leftLines + 1;
-    if (store.encoding() == m_stores[side]->encoding()
-        && store.rawLine(refLine) == m_stores[side]->rawLine(line))
+    const QByteArrayView refRaw = store.rawLine(cls < leftLines ? cls + 1 : cls - leftLines + 1);
+    const QByteArrayView raw = m_stores[side]->rawLine(line);
+    if (store.encoding() == m_stores[side]->encoding() && refRaw == raw)
         return true;
-    store.foldedLine(refLine, m_other);
+    if (raw.size() > TextPieces::PieceBytes || refRaw.size() > TextPieces::PieceBytes) {
+        QString scratch[2];
+        return TextPieces::same(store, refRaw, *m_stores[side], raw, true, scratch);
+    }
+    store.foldedText(refRaw, m_other);
     return m_other == key;
 }
 
@@ -86,13 +97,15 @@ void LineClassifier::internBatch(int side, int64_t first, int64_t count, int64_t
 {
     size_t hashes[Batch];
     const size_t mask = m_slots.size() - 1;
+    bool blank[Batch];
     for (int64_t i = 0; i < count; ++i) {
-        m_stores[side]->foldedLine(first + i, m_keys[i]);
-        hashes[i] = qHash(QStringView(m_keys[i]), 0);
+        const QByteArrayView raw = m_stores[side]->rawLine(first + i);
+        blank[i] = m_stores[side]->isBlank(raw);
+        hashes[i] = size_t(TextPieces::foldedHash(*m_stores[side], raw, m_keys[i], hashOf));
         __builtin_prefetch(&m_slots[hashes[i] & mask]);
     }
     for (int64_t i = 0; i < count; ++i)
-        ids[i] = isBlankText(m_keys[i]) ? NoClass : intern(side, first + i, m_keys[i], hashes[i]);
+        ids[i] = blank[i] ? NoClass : intern(side, first + i, m_keys[i], hashes[i]);
 }
 
 int64_t LineClassifier::intern(int side, int64_t line, const QString &key, size_t hash)

@@ -633,6 +633,45 @@ QString LineStore::linePrefix(int64_t n, qsizetype limit, bool &cut) const
     return text;
 }
 
+// Only a blank and a tab decode to blanks.
+bool LineStore::isBlank(QByteArrayView raw) const
+{
+    const bool wide = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
+    const qsizetype step = wide ? 2 : 1;
+    const int low = m_encoding == TextEncoding::Utf16BE ? 1 : 0;
+    for (qsizetype i = 0; i + step <= raw.size(); i += step) {
+        if ((raw[i + low] != ' ' && raw[i + low] != '\t') || (wide && raw[i + 1 - low] != 0))
+            return false;
+    }
+    return true;
+}
+
+qsizetype LineStore::characterBoundaryBefore(QByteArrayView raw, qsizetype limit) const
+{
+    if (raw.size() <= limit)
+        return raw.size();
+    qsizetype at = limit;
+    switch (m_encoding) {
+    case TextEncoding::Utf8:
+        // A character takes at most four bytes; past that the bytes are not UTF-8 anyway.
+        while (at > limit - 3 && (static_cast<unsigned char>(raw[at]) & 0xC0) == 0x80)
+            --at;
+        break;
+    case TextEncoding::SingleByte:
+        break;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        at -= at % 2;
+        const int high = m_encoding == TextEncoding::Utf16LE ? 1 : 0;
+        // A pair of surrogates stays whole.
+        if ((static_cast<unsigned char>(raw[at - 2 + high]) & 0xFC) == 0xD8)
+            at -= 2;
+        break;
+    }
+    }
+    return at;
+}
+
 void LineStore::foldedText(QByteArrayView raw, QString &out) const
 {
     const bool bytewise = m_encoding == TextEncoding::Utf8 || m_encoding == TextEncoding::SingleByte;

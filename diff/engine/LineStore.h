@@ -49,6 +49,11 @@ public:
     // The same text case-folded, written into out (whose storage is reused).
     void foldedLine(int64_t n, QString &out) const { foldedText(rawLine(n), out); }
     void foldedText(QByteArrayView raw, QString &out) const;
+    // Whether the text of raw, a line, is blank (isBlankText).
+    bool isBlank(QByteArrayView raw) const;
+    // The bytes of raw up to a character's start, at most limit of them: where a line can be
+    // cut into pieces that decode to its text.
+    qsizetype characterBoundaryBefore(QByteArrayView raw, qsizetype limit) const;
     // The line's bytes in the file, without its line end.
     QByteArrayView rawLine(int64_t n) const;
     // visit(n, rawLine(n)) for the lines first..last in turn, each found from the one before;

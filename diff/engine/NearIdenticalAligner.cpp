@@ -1,6 +1,7 @@
 #include "NearIdenticalAligner.h"
 
 #include "LineAligner.h"
+#include "TextPieces.h"
 
 #include <QHashFunctions>
 
@@ -89,10 +90,11 @@ uint64_t foldedTextHash(QStringView text)
 // raw is a line of store.
 uint64_t foldedHash(const LineStore &store, QByteArrayView raw, QString &scratch)
 {
-    if (const std::optional<uint64_t> h = asciiFoldedHash(raw.data(), size_t(raw.size())))
-        return *h;
-    store.foldedText(raw, scratch);
-    return foldedTextHash(scratch);
+    if (raw.size() <= TextPieces::HashBlock) {
+        if (const std::optional<uint64_t> h = asciiFoldedHash(raw.data(), size_t(raw.size())))
+            return *h;
+    }
+    return TextPieces::foldedHash(store, raw, scratch, foldedTextHash);
 }
 
 } // namespace
@@ -142,11 +144,7 @@ int64_t NearIdenticalAligner::find(int side, QByteArrayView raw, uint64_t hash, 
         if ((slot & ~IndexMask) != (hash & ~IndexMask))
             continue;
         const Text &text = m_texts[size_t((slot & IndexMask) - 1)];
-        if (text.raw == raw)
-            return int64_t(slot & IndexMask) - 1;
-        m_stores[side]->foldedText(raw, scratch[0]);
-        m_stores[text.side]->foldedText(text.raw, scratch[1]);
-        if (scratch[0] == scratch[1])
+        if (TextPieces::same(*m_stores[text.side], text.raw, *m_stores[side], raw, true, scratch))
             return int64_t(slot & IndexMask) - 1;
     }
 }
@@ -154,8 +152,7 @@ int64_t NearIdenticalAligner::find(int side, QByteArrayView raw, uint64_t hash, 
 int64_t NearIdenticalAligner::intern(int side, int64_t line)
 {
     const QByteArrayView raw = m_stores[side]->rawLine(line);
-    m_stores[side]->foldedText(raw, m_scratch[0]);
-    if (isBlankText(m_scratch[0]))
+    if (m_stores[side]->isBlank(raw))
         return NoClass;
     const uint64_t hash = foldedHash(*m_stores[side], raw, m_scratch[0]);
     const int64_t found = find(side, raw, hash, m_scratch);
