@@ -4,6 +4,7 @@
 #include "CompareRunner.h"
 #include "DVError.h"
 #include "FileListWriter.h"
+#include "DesktopOpener.h"
 #include "FileSystem.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -86,14 +86,20 @@ void LaunchCommands::OpenWithAssociatedApp(const QString &path)
         return;
     }
     const QUrl url = FileSystem::fileUrl(path);
-    if (m_open ? m_open(url) : QDesktopServices::openUrl(url))
-        return;
-    // The desktop does not tell why it could not open the file: most often no application takes its type.
-    if (MessageBoxes::question(MainWindow::AppTitle,
-                               QStringLiteral("There is no application associated with this type of file.\n\n"
-                                              "Would you like to open this file with the text viewer?"),
-                               &w))
-        ViewInTextViewer(path);
+    const auto offerViewer = [this, path](DV::Platform::DesktopOpener::Result result) {
+        // The desktop tells no more than that it could not open the file: most often no
+        // application takes its type.
+        if (result != DV::Platform::DesktopOpener::Result::Opened
+            && MessageBoxes::question(MainWindow::AppTitle,
+                                      QStringLiteral("There is no application associated with this type of file.\n\n"
+                                                     "Would you like to open this file with the text viewer?"),
+                                      &w))
+            ViewInTextViewer(path);
+    };
+    if (m_open)
+        offerViewer(m_open(url));
+    else
+        DV::Platform::DesktopOpener::open(url, &w, offerViewer);
 }
 
 void LaunchCommands::ViewInTextViewer(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopOpener.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +34,8 @@ public:
     // How a program is started detached: false with the failure's description when it cannot start.
     using Starter = std::function<bool(const QString &program, const QStringList &arguments, QString &error)>;
     void setStarter(Starter starter) { m_start = std::move(starter); }
-    // How a document is handed to the desktop's application for its type.
-    using Opener = std::function<bool(const QUrl &url)>;
+    // How a document is handed to the desktop's application for its type, answered at once.
+    using Opener = std::function<DV::Platform::DesktopOpener::Result(const QUrl &url)>;
     void setOpener(Opener opener) { m_open = std::move(opener); }
 
 private:

@@ -4,6 +4,7 @@
 #include "CompareRunner.h"
 #include "ComponentLoader.h"
 #include "DVComponents.h"
+#include "DesktopOpener.h"
 #include "FileSystem.h"
 #include "GridView.h"
 #include "IniRunner.h"
@@ -30,7 +31,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
@@ -987,10 +987,12 @@ QString MainWindow::HelpLoc(const QString &topic) const
 void MainWindow::LaunchHlp(const QString &document)
 {
     const QUrl url = document.contains(QLatin1String("://")) ? QUrl(document) : QUrl::fromLocalFile(document);
-    if (!QDesktopServices::openUrl(url))
-        MessageBoxes::exclamation(AppTitle,
-                                  QStringLiteral("Unable to display help \nEnsure that you have a properly configured "
-                                                 "default browser.\nThe document could not be opened: ")
-                                      + document,
-                                  this);
+    DV::Platform::DesktopOpener::open(url, this, [this, document](DV::Platform::DesktopOpener::Result result) {
+        if (result != DV::Platform::DesktopOpener::Result::Opened)
+            MessageBoxes::exclamation(AppTitle,
+                                      QStringLiteral("Unable to display help \nEnsure that you have a properly configured "
+                                                     "default browser.\nThe document could not be opened: ")
+                                          + document,
+                                      this);
+    });
 }

@@ -1,5 +1,6 @@
 #include "AboutDialog.h"
 
+#include "DesktopOpener.h"
 #include "FileSystem.h"
 #include "ITarvex.h"
 #include "MainWindow.h"
@@ -11,14 +12,12 @@
 #include "UIGlobals.h"
 #include "ViewGlobals.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -92,14 +91,20 @@ bool AboutDialog::OpenWebSite()
     if (site.isEmpty())
         return false;
     const QUrl url(site.contains(QLatin1String("://")) ? site : QStringLiteral("http://") + site);
-    if (url.isValid() && QDesktopServices::openUrl(url))
-        return true;
-    if (url.isValid() && QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        MessageBoxes::exclamation(MainWindow::AppTitle,
-                                  QStringLiteral("There is no application associated with this type of file."), this);
-    else
+    if (!url.isValid()) {
         MessageBoxes::critical(MainWindow::AppTitle, QStringLiteral("Can not link to website."), this);
-    return false;
+        return false;
+    }
+    DV::Platform::DesktopOpener::open(url, this, [this](DV::Platform::DesktopOpener::Result result) {
+        using Result = DV::Platform::DesktopOpener::Result;
+        if (result == Result::NoApplication)
+            MessageBoxes::exclamation(MainWindow::AppTitle,
+                                      QStringLiteral("There is no application associated with this type of file."),
+                                      this);
+        else if (result == Result::Failed)
+            MessageBoxes::critical(MainWindow::AppTitle, QStringLiteral("Can not link to website."), this);
+    });
+    return true;
 }
 
 void AboutDialog::StartSysInfo()

@@ -17,7 +17,8 @@ public:
     explicit AboutDialog(MainWindow &window);
 
     QLineEdit *siteBox() const { return m_txtSite; }
-    // Opens the web site in the desktop's browser; false (after a message) when none opens it.
+    // Hands the web site to the desktop's browser; false when there is no valid address. A
+    // message follows when the desktop finds no browser for it.
     bool OpenWebSite();
     // Starts the system-information tool; a message when the registry names none that starts.
     void StartSysInfo();

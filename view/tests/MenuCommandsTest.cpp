@@ -14,6 +14,7 @@
 #include "TestEnvironment.h"
 #include "TestFixtures.h"
 #include "dialogs/AboutDialog.h"
+#include "dialogs/IniEditor.h"
 #include "dialogs/FilePropertiesDialog.h"
 #include "dialogs/OtherOptionsDialog.h"
 #include "dialogs/PrintPreviewDialog.h"
@@ -22,7 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -41,17 +42,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-
-// Stands in for the browser: keeps the addresses the program asks the desktop to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-
-public:
-    QList<QUrl> urls;
-};
 
 class MenuCommandsTest : public QObject {
     Q_OBJECT
@@ -87,6 +77,7 @@ private slots:
     void activeSideWithoutTag();
     void browseCancelChangesNothing();
     void feedback();
+    void helpOpensTheLocalPages_data();
     void helpOpensTheLocalPages();
     void aboutBox();
     void aboutBoxSiteClick_data();
@@ -98,6 +89,10 @@ private slots:
 private:
     QString path(const QString &name) const { return m_env.path(QStringLiteral("trees/") + name); }
     void compareTrees();
+    // The desktop's opener from now on: one that records what it is given and ends with
+    // exitCode, or none at all (-1).
+    void installOpener(int exitCode);
+    QStringList opened() const;
     MenuCommands &commands() { return *m_window->Commands(); }
     // Opening the Action menu brings its items up to date.
     void openActionMenu() { emit m_window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuAction"))->aboutToShow(); }
@@ -648,17 +643,84 @@ void MenuCommandsTest::feedback()
     QCOMPARE(fields[3], QStringLiteral("Please enter your message.\r\n\r\nThank you"));
 }
 
+void MenuCommandsTest::installOpener(int exitCode)
+{
+    const QString bin = m_env.path(QStringLiteral("opener"));
+    QDir(bin).removeRecursively();
+    QDir().mkpath(bin);
+    qputenv("PATH", QFile::encodeName(bin));
+    if (exitCode < 0)
+        return;
+    const QString script = bin + QStringLiteral("/xdg-open");
+    writeFile(script, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1/opened.txt'\nexit %2\n")
+                          .arg(bin)
+                          .arg(exitCode)
+                          .toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList MenuCommandsTest::opened() const
+{
+    QFile file(m_env.path(QStringLiteral("opener/opened.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void MenuCommandsTest::helpOpensTheLocalPages_data()
+{
+    QTest::addColumn<bool>("fromEditor");
+    QTest::addColumn<int>("exitCode"); // of the desktop's opener; -1 none
+    QTest::addColumn<bool>("message");
+    QTest::newRow("opens") << false << 0 << false;
+    QTest::newRow("no handler") << false << 3 << true;
+    QTest::newRow("no opener") << false << -1 << true;
+    QTest::newRow("editor opens") << true << 0 << false;
+    QTest::newRow("editor, no handler") << true << 3 << true;
+}
+
 void MenuCommandsTest::helpOpensTheLocalPages()
 {
-    OpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    m_window->MenuItem(QStringLiteral("mnuHlpHlp"))->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(opened.urls.size(), 1);
-    QVERIFY2(QFileInfo(opened.urls[0].toLocalFile()).isFile(), qPrintable(opened.urls[0].toString()));
-    QVERIFY(opened.urls[0].path().endsWith(QLatin1String("/Hlp/HlpCnt.htm")));
-    // Every topic the program opens is there too.
-    QVERIFY(QFileInfo(m_window->HelpLoc(QStringLiteral("HDI_Act_INI.htm"))).isFile());
+    QFETCH(bool, fromEditor);
+    QFETCH(int, exitCode);
+    QFETCH(bool, message);
+    const QByteArray oldPath = qgetenv("PATH");
+    installOpener(exitCode);
+    QStringList messages;
+    recordMessages(messages);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const auto chooseHelp = [](Qt::Key entry) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        QTest::keyClick(QApplication::activePopupWidget(), entry);
+    };
+    if (fromEditor) {
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<IniEditor *>(QApplication::activeModalWidget()));
+            auto *editor = qobject_cast<IniEditor *>(QApplication::activeModalWidget());
+            editor->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), editor);
+            chooseHelp(Qt::Key_Return); // its one entry
+            QTRY_COMPARE(opened().size() + messages.size(), exitCode < 0 ? 1 : message ? 2 : 1);
+            editor->SetIniDirty(false);
+            editor->close();
+        });
+        m_window->MenuItem(QStringLiteral("mnuActIni"))->trigger();
+    } else {
+        chooseHelp(Qt::Key_H);
+        QTRY_COMPARE(opened().size() + messages.size(), exitCode < 0 ? 1 : message ? 2 : 1);
+    }
+    qputenv("PATH", oldPath);
+    if (exitCode >= 0) {
+        QCOMPARE(opened().size(), 1);
+        const QUrl url(opened().constFirst());
+        QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toString()));
+        QVERIFY(url.path().endsWith(fromEditor ? QLatin1String("/Hlp/HDI_Act_INI.htm") : QLatin1String("/Hlp/HlpCnt.htm")));
+    }
+    QCOMPARE(messages.size(), message ? 1 : 0);
+    if (message)
+        QVERIFY2(messages.first().startsWith(QLatin1String("Unable to display help")), qPrintable(messages.first()));
 }
 
 void MenuCommandsTest::aboutBox()
@@ -682,40 +744,38 @@ void MenuCommandsTest::aboutBox()
 void MenuCommandsTest::aboutBoxSiteClick_data()
 {
     QTest::addColumn<QString>("site");
-    QTest::addColumn<bool>("handled"); // a browser takes http links
-    QTest::addColumn<bool>("opener"); // xdg-open can be found
+    QTest::addColumn<int>("exitCode"); // of the desktop's opener; -1 none
     QTest::addColumn<QString>("message");
-    QTest::newRow("opens") << "www.example.org" << true << true << "";
-    QTest::newRow("no link") << "http://[::1" << true << true << "Can not link to website.";
-    QTest::newRow("no opener") << "www.example.org" << false << false
-                               << "There is no application associated with this type of file.";
+    const QString noApplication = QStringLiteral("There is no application associated with this type of file.");
+    QTest::newRow("opens") << "www.example.org" << 0 << "";
+    QTest::newRow("no link") << "http://[::1" << 0 << "Can not link to website.";
+    QTest::newRow("no handler") << "www.example.org" << 3 << noApplication;
+    QTest::newRow("handler fails") << "www.example.org" << 4 << noApplication;
+    QTest::newRow("opener refuses") << "www.example.org" << 1 << "Can not link to website.";
+    QTest::newRow("no opener") << "www.example.org" << -1 << noApplication;
 }
 
 void MenuCommandsTest::aboutBoxSiteClick()
 {
     QFETCH(QString, site);
-    QFETCH(bool, handled);
-    QFETCH(bool, opener);
+    QFETCH(int, exitCode);
     QFETCH(QString, message);
     const auto tarvex = DV::Platform::createObject<DV::ITarvex>(QString::fromLatin1(DV::ProgId_Tarvex));
     tarvex->WriteValue(DV::HiveCurrentUser, RegInfo::SettingsKey, QStringLiteral("WebSiteAddress"), site);
     const QByteArray oldPath = qgetenv("PATH");
-    if (!opener)
-        qputenv("PATH", QFile::encodeName(m_env.path(QStringLiteral("empty"))));
-    OpenedUrls opened;
-    if (handled)
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened, "open");
+    installOpener(exitCode);
     QStringList messages;
     recordMessages(messages);
     AboutDialog about(*m_window);
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QTest::mouseClick(about.siteBox(), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    const bool handedOver = exitCode >= 0 && site != QLatin1String("http://[::1");
+    QTRY_COMPARE(opened().size() + messages.size(), handedOver && !message.isEmpty() ? 2 : 1);
     qputenv("PATH", oldPath);
     tarvex->WriteValue(DV::HiveCurrentUser, RegInfo::SettingsKey, QStringLiteral("WebSiteAddress"), QString());
     QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(opened.urls.size(), message.isEmpty() ? 1 : 0);
+    QCOMPARE(opened(), handedOver ? QStringList{QStringLiteral("http://www.example.org")} : QStringList());
 }
 
 void MenuCommandsTest::aboutBoxSystemInfo_data()

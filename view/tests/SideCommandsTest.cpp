@@ -116,7 +116,7 @@ void SideCommandsTest::newWindow(const QStringList &arguments)
         error = QStringLiteral("No such program");
         return false;
     });
-    m_window->Launchers()->setOpener([](const QUrl &) { return false; });
+    m_window->Launchers()->setOpener([](const QUrl &) { return DV::Platform::DesktopOpener::Result::NoApplication; });
     m_window->Comparer()->setLauncher([this](const QString &program, const QStringList &arguments) {
         m_diffs << (QStringList{program} + arguments);
         return true;
