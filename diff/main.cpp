@@ -1,3 +1,4 @@
+#include "DVVersion.h"
 #include "DisplayChoice.h"
 #include "MainWindow.h"
 #include "Process.h"

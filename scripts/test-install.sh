@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the installed tree: its layout, the
 # installed programs run (the sample action file unattended, with its exit code, output and
-# run log), the desktop entries validate. Then builds the Debian package and checks the
-# tree it installs the same way, and that apt can install it.
+# run log, which names the project's version), the desktop entries validate. Then builds the
+# Debian package and checks the tree it installs the same way, that it carries the same
+# version, and that apt can install it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DV_BUILD_DIR:-$here/build}"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -30,7 +32,7 @@ run_clean() {
 check_tree() {
     local prefix="$1" f library
     for f in bin/dvview bin/dvdiff bin/postvane share/dorvanel/Findfile.gif share/dorvanel/Filemove.gif \
-        share/dorvanel/Hlp/HlpCnt.htm share/dorvanel/Hlp/HDI_Act_INI.htm \
+        share/dorvanel/Hlp/HlpCnt.htm share/dorvanel/Hlp/HDI_Act_INI.htm share/doc/dorvanel/copyright \
         share/applications/dorvanel-dvview.desktop share/applications/dorvanel-dvdiff.desktop \
         share/icons/hicolor/scalable/apps/dorvanel-dvview.svg share/icons/hicolor/scalable/apps/dorvanel-dvdiff.svg; do
         [ -e "$prefix/$f" ] || fail "$prefix/$f is missing"
@@ -51,6 +53,7 @@ check_tree() {
     local log="$work/home/run/dorvanel/sample-run.log"
     grep -q "Action 4 Complete" "$log" && grep -q "Action INI Completed Successfully - ExitCode is 0" "$log" ||
         fail "unexpected run log: $(cat "$log")"
+    grep -qx "Version:$version"$'\r' "$log" || fail "the run log does not name version $version: $(head -2 "$log")"
     for f in sample-left.snp sample-left.zip sample-list.txt sample-sync; do
         [ -e "$work/home/run/dorvanel/$f" ] || fail "the sample run made no $f"
     done
@@ -74,6 +77,7 @@ check_tree "$work/opt/dorvanel"
 (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack" 2>&1) || fail "cpack failed: $(cat "$work/cpack")"
 deb="$(echo "$work"/package/dorvanel_*.deb)"
 [ -f "$deb" ] || fail "cpack made no dorvanel_*.deb"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package has version $(dpkg-deb -f "$deb" Version), the programs $version"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for p in libqt6core6 libqt6widgets6 libzip4; do
     [[ "$depends" == *"$p"* ]] || fail "the package does not depend on $p: $depends"

@@ -1,6 +1,7 @@
 #include "ViewGlobals.h"
 
 #include "DVError.h"
+#include "DVVersion.h"
 #include "FileSystem.h"
 #include "TempFolders.h"
 
@@ -19,7 +20,7 @@ QString CopyrightText()
 
 QString AppVersionString()
 {
-    return QStringLiteral("2.0.167");
+    return QStringLiteral(DV_VERSION);
 }
 
 int32_t RoundDownToEven(int32_t n)

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "Process.h"
+#include "ViewGlobals.h"
 
 #include <QApplication>
 
@@ -17,7 +18,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dvview"));
     QApplication::setDesktopFileName(QStringLiteral("dorvanel-dvview"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0.167"));
+    QApplication::setApplicationVersion(ViewGlobals::AppVersionString());
 
     const QStringList arguments = DV::Platform::Process::arguments(argc, argv);
     const bool actionIniRun = !CommandLine::ParseCommandLine(arguments).iniPath.isEmpty();
