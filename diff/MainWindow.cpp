@@ -5,6 +5,7 @@
 #include "ExitCode.h"
 #include "FindDialog.h"
 #include "GridView.h"
+#include "MessageBoxTitle.h"
 #include "SplashWindow.h"
 #include "TextComparison.h"
 #include "UiHelpers.h"
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTime>
 #include <QToolBar>
+#include <QWindow>
 
 #include <climits>
 
@@ -69,6 +71,7 @@ MainWindow::MainWindow()
     m_messageBox = [this](QMessageBox::Icon icon, const QString &title, const QString &text,
                           QMessageBox::StandardButtons buttons) {
         QMessageBox box(icon, title, text, buttons, isVisible() ? this : nullptr);
+        DV::fitMessageBoxToTitle(box);
         return QMessageBox::StandardButton(box.exec());
     };
     const QColor filler = palette().color(QPalette::Button);
@@ -228,30 +231,45 @@ void MainWindow::loadGrids()
     }
 }
 
-// The frame, title bar included, goes to the screen's top left: a window moved before it
-// exists is placed by its frame. The frame's size is known once shown, so showing the
-// window fits its size again.
+// The frame, title bar included, goes to the screen's top left. Under X11 the window
+// manager frames the window only after it is mapped, so the frame's extents are unknown
+// until then: the window is placed as if it had none and placed again once they are known.
 void MainWindow::placeWindow()
 {
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    m_frameSize = QSize(screen.width(), int(screen.height() * 0.9));
-    move(screen.topLeft());
-    fitFrameSize();
-}
-
-void MainWindow::fitFrameSize()
-{
-    resize(m_frameSize - (frameGeometry().size() - size()));
+    m_placedFrame = QRect(screen.topLeft(), QSize(screen.width(), int(screen.height() * 0.9)));
+    setGeometry(m_placedFrame);
     SizeControls(width() / 2);
 }
 
-void MainWindow::showEvent(QShowEvent *event)
+// Asked of the window system each time: the widget learns of them only when it next moves.
+QMargins MainWindow::frameExtents() const
 {
-    QMainWindow::showEvent(event);
-    if (m_frameSize.isValid()) {
-        fitFrameSize();
-        m_frameSize = QSize();
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::WindowActivate:
+        if (m_placedFrame.isValid() && isVisible() && !frameExtents().isNull()) {
+            // Framed: placed for good, once this event is done with.
+            QMetaObject::invokeMethod(this, [this, frame = m_placedFrame] {
+                setGeometry(frame.marginsRemoved(frameExtents()));
+                SizeControls(width() / 2);
+            }, Qt::QueuedConnection);
+            m_placedFrame = QRect();
+        }
+        break;
+    default:
+        break;
     }
+    return handled;
 }
 
 void MainWindow::SizeControls(int splitterX)

@@ -60,8 +60,8 @@ public:
     const DiffDocument &document() const { return m_document; }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void createActions();
@@ -69,7 +69,7 @@ private:
     void InitGrid(int side);
     void loadGrids();
     void placeWindow();
-    void fitFrameSize();
+    QMargins frameExtents() const;
     void SetStatusText(const QString &text, bool append = false);
     std::optional<int> endWithError(const QString &title, const QString &text);
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
@@ -101,7 +101,7 @@ private:
     SplashWindow *m_splash = nullptr;
     FindDialog *m_find = nullptr;
     bool m_busy = true;
-    QSize m_frameSize;   // the size placeWindow gives the frame, until it is shown
+    QRect m_placedFrame;   // where placeWindow puts the frame, until the window manager has framed it
 
     QString m_lastSearch;
     int m_searchPos = 1;

@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     shared-mime-info tzdata
     rsync findutils diffutils git
-    xvfb xauth imagemagick poppler-utils
+    xvfb xauth openbox imagemagick poppler-utils
     desktop-file-utils
 )
 

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "MessageBoxTitle.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -26,6 +28,7 @@ bool show(QMessageBox::Icon icon, const QString &title, const QString &text, QWi
     }
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    DV::fitMessageBoxToTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -1,0 +1,109 @@
+// Runs under a window manager (tests/with-window-manager.sh): windows have a frame and a
+// title bar that the window manager adds after they are shown.
+
+#include "MainWindow.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+using namespace DV::Diff;
+
+namespace {
+
+// As the window system has them now.
+QMargins frameExtents(const QWidget &window)
+{
+    return window.windowHandle()->frameMargins();
+}
+
+QRect frameGeometry(const QWidget &window)
+{
+    return window.windowHandle()->frameGeometry();
+}
+
+} // namespace
+
+class WindowManagerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(m_dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display with a window manager");
+    }
+
+    void titleBarIsOnTheScreen()
+    {
+        MainWindow w;
+        QVERIFY(!w.start({"/1:" + write("l.txt", "a\n"), "/2:" + write("r.txt", "b\n")}));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(frameExtents(w).top() > 0);   // framed, with a title bar
+        const QRect screen = w.screen()->availableGeometry();
+        const QRect expected(screen.topLeft(), QSize(screen.width(), int(screen.height() * 0.9)));
+        QTRY_COMPARE(frameGeometry(w), expected);
+        QCOMPARE(w.geometry(), expected.marginsRemoved(frameExtents(w)));
+    }
+
+    // The error box of a bad command line: its title names the program and the step.
+    void messageBoxIsWideEnoughForItsTitle_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("title");
+        const QString text = write("t.txt", "a\n");
+        const QString bin1 = write("b1", QByteArray("x\0y", 3)), bin2 = write("b2", QByteArray("x\0z", 3));
+        QTest::newRow("error with its source") << QStringList{"/1:" + text, "/2:" + text + "x"}
+                                               << "Dorvanel File Compare - ParseCmdLine";
+        QTest::newRow("short text") << QStringList{"/1:" + bin1, "/2:" + bin2} << "Dorvanel File Compare";
+    }
+
+    void messageBoxIsWideEnoughForItsTitle()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, title);
+        QString seenTitle;
+        int frameWidth = 0, needed = 0;
+        // The box is modal: look at it from its event loop once it is there, then press OK.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            QTRY_VERIFY(frameExtents(*box).top() > 0);
+            seenTitle = box->windowTitle();
+            frameWidth = frameGeometry(*box).width();
+            // The title in a bold face, beside a window icon and three buttons about as
+            // wide as the title bar is high.
+            QFont bold = box->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * frameExtents(*box).top();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        poll.start(20);
+        MainWindow w;
+        QVERIFY(w.start(arguments));
+        QCOMPARE(seenTitle, title);
+        QVERIFY2(frameWidth >= needed, qPrintable(QStringLiteral("%1 < %2").arg(frameWidth).arg(needed)));
+    }
+};
+
+QTEST_MAIN(WindowManagerTest)
+#include "WindowManagerTest.moc"
