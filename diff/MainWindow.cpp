@@ -184,9 +184,6 @@ void MainWindow::connectGrids(int side)
     });
     connect(grid, &GridView::currentCellChanged, this, [this, side, other](int row, int column) {
         CloseCellText(m_grids[side]);
-        // The text column is wider than the grid: moving to it must not scroll the line
-        // numbers away, there being no scroll bar to bring them back.
-        m_grids[side]->bodyView()->horizontalScrollBar()->setValue(0);
         if (m_busy || row < 0)
             return;
         BusyGuard busy(m_busy);
@@ -210,6 +207,9 @@ void MainWindow::InitGrid(int side)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->horizontalHeader()->hide();
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The text column is wider than the grid, and without a scroll bar nothing would bring
+    // the line numbers back.
+    grid->setFirstColumnKeptInView(true);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     grid->setRowHeight(view->fontMetrics().height() + 2);

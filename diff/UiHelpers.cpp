@@ -44,7 +44,7 @@ void GotoCell(GridView *grid, int column, int row)
     grid->setCurrentCell(row, column);
     grid->selectRows(row, row);
     grid->scrollToRow(row);
-    grid->bodyView()->horizontalScrollBar()->setValue(0);   // keep the line numbers in view
+    grid->scrollSideways(0);   // the line numbers in view, also when the row stays
 }
 
 void SelectGridRow(GridView *grid, int row)
@@ -79,7 +79,7 @@ void SelectCellText(GridView *grid, int row, int start, int length)
     const QString text = index.data().toString();
     const int textEnd = view->columnViewportPosition(1) + view->horizontalScrollBar()->value()
         + view->fontMetrics().horizontalAdvance(text.left(start + length)) + 8;
-    view->horizontalScrollBar()->setValue(std::max(0, textEnd - view->viewport()->width()));
+    grid->scrollSideways(std::max(0, textEnd - view->viewport()->width()));
     view->openPersistentEditor(index);
     view->setProperty(FindEditorRow, row);
     QApplication::processEvents();

@@ -65,6 +65,11 @@ GridView::GridView(QWidget *parent)
     layout->addLayout(headRow);
     layout->addWidget(m_body, 1);
 
+    connect(m_body->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int x) {
+        // Undoes the view's own sideways scrolling: to a clicked cell, with the wheel, while dragging.
+        if (m_firstColumnKept && x != m_sidewaysOffset)
+            m_body->horizontalScrollBar()->setValue(m_sidewaysOffset);
+    });
     connect(m_body->horizontalScrollBar(), &QScrollBar::valueChanged, m_head->horizontalScrollBar(),
             &QScrollBar::setValue);
     connect(m_head->horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -78,8 +83,11 @@ GridView::GridView(QWidget *parent)
     });
     connect(m_body, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { emit cellActivated(index.row(), index.column()); });
-    connect(m_body->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { emit currentCellChanged(current.row(), current.column()); });
+    connect(m_body->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (m_firstColumnKept)
+            scrollSideways(0);
+        emit currentCellChanged(current.row(), current.column());
+    });
     setSelection(Selection::Rows);
     setFocusProxy(m_body);
     updateHeaderPlace();
@@ -246,6 +254,18 @@ void GridView::scrollToRow(int row)
 {
     const int column = std::max(m_body->currentIndex().column(), 0);
     m_body->scrollTo(m_bodyModel->index(row, column));
+}
+
+void GridView::setFirstColumnKeptInView(bool kept)
+{
+    m_firstColumnKept = kept;
+    scrollSideways(0);
+}
+
+void GridView::scrollSideways(int x)
+{
+    m_sidewaysOffset = x;
+    m_body->horizontalScrollBar()->setValue(x);
 }
 
 void GridView::sortRows(int column, Qt::SortOrder order, int first, int last)

@@ -49,6 +49,10 @@ public:
     int currentRow() const;
     int currentColumn() const;
     void scrollToRow(int row);
+    // Keeps the first column in view: the body then scrolls sideways only by
+    // scrollSideways, and back to the first column whenever the current cell moves.
+    void setFirstColumnKeptInView(bool kept);
+    void scrollSideways(int x);
 
     void sortRows(int column, Qt::SortOrder order, int first = 0, int last = -1);
 
@@ -79,6 +83,8 @@ private:
     QWidget *m_headSpacer;
     GridDelegate *m_delegate;
     GridPrintLayout m_printLayout;
+    bool m_firstColumnKept = false;
+    int m_sidewaysOffset = 0;   // the one sideways position while the first column is kept
 };
 
 } // namespace DV

@@ -389,6 +389,57 @@ private slots:
         QCOMPARE(view->columnViewportPosition(0), 0);
     }
 
+    void lineNumbersStayInViewAfterAMove_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("currentRow");
+        QTest::newRow("click on a text cell") << "click" << 3;
+        QTest::newRow("click on a line number") << "click number" << 3;
+        QTest::newRow("Right from the number to the text") << "right" << 0;
+        QTest::newRow("Down") << "down" << 1;
+        QTest::newRow("sideways wheel") << "wheel" << -1;
+    }
+
+    void lineNumbersStayInViewAfterAMove()
+    {
+        QFETCH(QString, move);
+        QFETCH(int, currentRow);
+        QByteArray text;
+        for (int i = 0; i < 50; ++i)
+            text += "line " + QByteArray::number(i) + "\n";
+        auto w = open(text, text);
+        QVERIFY(w);
+        QTableView *view = w->grid(0)->bodyView();
+        QVERIFY(view->columnWidth(0) + view->columnWidth(1) > view->viewport()->width());
+        view->setFocus();
+        const auto cellPoint = [&](int r, int column) {
+            return QPoint(view->columnViewportPosition(column) + 5, view->rowViewportPosition(r) + 2);
+        };
+        if (move.startsWith("click")) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellPoint(currentRow, move == "click" ? 1 : 0));
+            // The view scrolls to a clicked cell once a double click can no longer follow.
+            QTest::qWait(2 * (QApplication::doubleClickInterval() + 100));
+        } else if (move == "right") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellPoint(0, 0));
+            QTest::keyClick(view, Qt::Key_Right);
+            QCOMPARE(w->grid(0)->currentColumn(), 1);
+        } else if (move == "down") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellPoint(0, 1));
+            QTest::keyClick(view, Qt::Key_Down);
+        } else {
+            const QPoint at = cellPoint(2, 1);
+            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(-240, 0), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+        }
+        if (currentRow >= 0) {
+            QCOMPARE(row(*w, 0), currentRow);
+            QCOMPARE(row(*w, 1), currentRow);
+        }
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+        QCOMPARE(view->columnViewportPosition(0), 0);
+    }
+
     void splitterDragBarIsDarkGrey()
     {
         auto w = open("a\n", "b\n");
