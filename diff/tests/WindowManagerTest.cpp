@@ -2,11 +2,11 @@
 // title bar that the window manager adds after they are shown.
 
 #include "MainWindow.h"
+#include "TestFolder.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -31,15 +31,7 @@ class WindowManagerTest : public QObject {
     Q_OBJECT
 
 private:
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(m_dir.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
-
-    QTemporaryDir m_dir;
+    TestFolder m_files;
 
 private slots:
     void initTestCase()
@@ -51,7 +43,7 @@ private slots:
     void titleBarIsOnTheScreen()
     {
         MainWindow w;
-        QVERIFY(!w.start({"/1:" + write("l.txt", "a\n"), "/2:" + write("r.txt", "b\n")}));
+        QVERIFY(!w.start({"/1:" + m_files.write("l.txt", "a\n"), "/2:" + m_files.write("r.txt", "b\n")}));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY(frameExtents(w).top() > 0);   // framed, with a title bar
@@ -66,8 +58,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("title");
-        const QString text = write("t.txt", "a\n");
-        const QString bin1 = write("b1", QByteArray("x\0y", 3)), bin2 = write("b2", QByteArray("x\0z", 3));
+        const QString text = m_files.write("t.txt", "a\n");
+        const QString bin1 = m_files.write("b1", QByteArray("x\0y", 3));
+        const QString bin2 = m_files.write("b2", QByteArray("x\0z", 3));
         QTest::newRow("error with its source") << QStringList{"/1:" + text, "/2:" + text + "x"}
                                                << "Dorvanel File Compare - ParseCmdLine";
         QTest::newRow("short text") << QStringList{"/1:" + bin1, "/2:" + bin2} << "Dorvanel File Compare";

@@ -5,6 +5,7 @@
 #include "FindDialog.h"
 #include "GridView.h"
 #include "MainWindow.h"
+#include "TestFolder.h"
 #include "SplashWindow.h"
 #include "UiHelpers.h"
 
@@ -19,7 +20,6 @@
 #include <QSplitter>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace DV::Diff;
@@ -38,20 +38,13 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private:
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(m_dir.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
-
     // A started window over two files; message boxes are recorded and answered Yes.
     std::unique_ptr<MainWindow> open(const QByteArray &left, const QByteArray &right)
     {
         auto window = std::make_unique<MainWindow>();
         recordMessages(*window);
-        const std::optional<int> code = window->start({"/1:" + write("l.txt", left), "/2:" + write("r.txt", right)});
+        const std::optional<int> code =
+            window->start({"/1:" + m_files.write("l.txt", left), "/2:" + m_files.write("r.txt", right)});
         if (code)
             return nullptr;
         window->show();
@@ -101,7 +94,7 @@ private:
 
     static QString selectedText(MainWindow &w, int side) { return SelectedCellText(w.grid(side)); }
 
-    QTemporaryDir m_dir;
+    TestFolder m_files;
     std::vector<Message> m_messages;
     QMessageBox::StandardButton m_answer = QMessageBox::Yes;
 
@@ -111,9 +104,9 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("error");
-        const QString a = write("a.txt", "a\n"), b = write("b.txt", "b\n");
-        QDir(m_dir.path()).mkdir("folder");
-        const QString folder = m_dir.filePath("folder");
+        const QString a = m_files.write("a.txt", "a\n"), b = m_files.write("b.txt", "b\n");
+        QDir().mkdir(m_files.path("folder"));
+        const QString folder = m_files.path("folder");
         QTest::newRow("in order") << QStringList{"/1:" + a, "/2:" + b} << a << QString();
         QTest::newRow("right marker first") << QStringList{"/2:" + b, "/1:" + a} << a << QString();
         QTest::newRow("only left") << QStringList{"/1:" + a} << QString()
@@ -151,8 +144,9 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        const QString text = write("t.txt", "a\n");
-        const QString bin1 = write("b1", QByteArray("x\0y", 3)), bin2 = write("b2", QByteArray("x\0z", 3));
+        const QString text = m_files.write("t.txt", "a\n");
+        const QString bin1 = m_files.write("b1", QByteArray("x\0y", 3));
+        const QString bin2 = m_files.write("b2", QByteArray("x\0z", 3));
         QTest::newRow("empty command line") << QStringList{} << int(ExitError) << QString();
         QTest::newRow("missing file") << QStringList{"/1:" + text, "/2:" + text + "x"} << int(ExitError)
                                       << "Error while processing compare.\nRight side file location does not exist.";
@@ -364,7 +358,7 @@ private slots:
     {
         MainWindow w;
         recordMessages(w);
-        QVERIFY(!w.start({"/1:" + write("l.txt", "a\n"), "/2:" + write("r.txt", "b\n")}));
+        QVERIFY(!w.start({"/1:" + m_files.write("l.txt", "a\n"), "/2:" + m_files.write("r.txt", "b\n")}));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QRect screen = w.screen()->availableGeometry();
@@ -523,7 +517,7 @@ private slots:
         for (const bool truncate : {false, true}) {
             auto w = open(left, "first line\nsecond LINE\nthird\n");
             QVERIFY(w);
-            QFile file(m_dir.filePath("l.txt"));
+            QFile file(m_files.path("l.txt"));
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(truncate ? file.resize(0) : file.write("CHANGED!") == 8);
             file.close();
