@@ -17,7 +17,7 @@ const DV::Platform::ClassEntry classes[] = {
      [] { return static_cast<DV::IUnknownBase *>(new FInfoCompare); }},
     {DV::ProgId_IniActs, DV::CLSID_IniActs, [] { return static_cast<DV::IUnknownBase *>(new IniActs); }},
     {DV::ProgId_IniAct, DV::CLSID_IniAct, [] { return static_cast<DV::IUnknownBase *>(new IniAct); }},
-    {DV::ProgId_SyncFInfo, DV::CLSID_SyncFInfo, [] { return static_cast<DV::IUnknownBase *>(new SyncFInfo); }},
+    {DV::ProgId_SyncFInfo, DV::CLSID_SyncFInfo, [] { return static_cast<DV::IUnknownBase *>(static_cast<DV::ISyncInfo *>(new SyncFInfo)); }},
 };
 
 } // namespace

@@ -39,11 +39,9 @@ DV::Error syncError(const QString &source, const QString &description)
     return DV::Error(DV::ErrBase, source, description);
 }
 
-// Field values of a record that would lead outside the target folder are refused.
-bool staysInside(const QString &relativePath, const QString &fileName)
+// A relative path of a record that would lead outside the target folder is refused.
+bool staysInside(const QString &relativePath)
 {
-    if (!ContainedPath::isPlainName(fileName))
-        return false;
     if (relativePath.isEmpty())
         return true;
     return relativePath.startsWith(QLatin1String("../"))
@@ -96,7 +94,7 @@ void SyncFInfo::LoadVersionExtensions()
 
 QVariant SyncFInfo::LogInfo() const
 {
-    return m_logInfo.isEmpty() ? QVariant() : QVariant(m_logInfo);
+    return m_logInfo.isEmpty() ? QVariant() : QVariant(m_logInfo.lines());
 }
 
 QString SyncFInfo::SourceRoot() const
@@ -261,7 +259,8 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
 {
     m_targetReader = std::make_unique<TargetFolderReader>(m_root, TargetFolders(), ComparesVersion());
     m_target = TargetFolderReader::Listing();
-    m_lastTargetFolder.clear();
+    m_targetOf.reset();
+    m_folder.reset();
     m_lastBackupHandle.reset();
     CopyPipeline pipeline;
     std::deque<PendingRecord> ahead;
@@ -280,7 +279,7 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
     for (;;) {
         while (!m_source->IsEOF() && ahead.size() < MaxAhead && (ahead.empty() || aheadBytes < maxAheadBytes)
                && (ahead.empty() || !ahead.back().error)) {
-            ahead.push_back(Decide(*m_source->ItemViaIdx(), extraction, pipeline));
+            ahead.push_back(Decide(m_source->ItemViaIdx(), extraction, pipeline));
             aheadBytes += ahead.back().bytes;
             m_source->MoveNext();
         }
@@ -316,23 +315,27 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
     }
 }
 
-SyncFInfo::PendingRecord SyncFInfo::Decide(DV::IFileInfo &record, const Extraction &extraction, CopyPipeline &pipeline)
+SyncFInfo::PendingRecord SyncFInfo::Decide(const DV::Ptr<DV::IFileInfo> &record, const Extraction &extraction,
+                                           CopyPipeline &pipeline)
 {
     PendingRecord pending;
     try {
-        const QString relativePath = record.RelativePath();
-        const QString fileName = record.FileName();
-        if (!staysInside(relativePath, fileName))
+        RecordPaths &paths = pending.paths;
+        paths.folder = FolderFor(record->RelativePath());
+        paths.fileName = record->FileName();
+        if (!paths.folder->inside || !ContainedPath::isPlainName(paths.fileName))
             throw syncError(ProcessSyncSource, QStringLiteral("The record '%1' leads outside the target folder.")
-                                                   .arg(CoreHelpers::JoinDirAndName(relativePath, fileName)));
-        pending.relativeName = record.RelativeName();
-        QString sourceFile = record.FullPath();
+                                                   .arg(CoreHelpers::JoinDirAndName(paths.folder->relativePath,
+                                                                                    paths.fileName)));
+        pending.record = record;
         if (extraction.archive) {
-            extraction.archive->ExtractFile(CoreHelpers::ResolveRelative(extraction.entryBase, pending.relativeName));
-            sourceFile = CoreHelpers::ResolveRelative(extraction.base, pending.relativeName);
+            const QString relativeName = record->RelativeName();
+            extraction.archive->ExtractFile(CoreHelpers::ResolveRelative(extraction.entryBase, relativeName));
+            paths.sourceFile = CoreHelpers::ResolveRelative(extraction.base, relativeName);
+        } else {
+            paths.sourceFile = record->FullPath();
         }
-        pending.paths = PathsFor(record, sourceFile);
-        DecideRecord(record, pending);
+        DecideRecord(*record, pending);
         Prepare(pending, pipeline);
     } catch (...) {
         pending.error = std::current_exception();
@@ -340,34 +343,34 @@ SyncFInfo::PendingRecord SyncFInfo::Decide(DV::IFileInfo &record, const Extracti
     return pending;
 }
 
-SyncFInfo::RecordPaths SyncFInfo::PathsFor(DV::IFileInfo &record, const QString &sourceFile)
+const std::shared_ptr<const SyncFInfo::FolderPaths> &SyncFInfo::FolderFor(const QString &relativePath)
 {
-    const QString relativePath = record.RelativePath();
-    if (relativePath != m_lastRelativePath || m_lastTargetFolder.isEmpty()) {
-        m_lastRelativePath = relativePath;
-        m_lastRelativeFolder = relativePath.mid(3);
-        m_lastTargetFolder = CoreHelpers::TargetFolderFor(relativePath, m_targetRoot);
-        m_lastBackupFolder = relativePath.isEmpty() ? m_backupRoot : m_backupRoot + QLatin1Char('/') + relativePath.mid(3);
+    // Records of one folder share their relative path's text.
+    if (m_folder && (m_folder->relativePath.constData() == relativePath.constData() || m_folder->relativePath == relativePath))
+        return m_folder;
+    auto folder = std::make_shared<FolderPaths>();
+    folder->relativePath = relativePath;
+    folder->inside = staysInside(relativePath);
+    if (folder->inside) {
+        folder->relativeFolder = relativePath.mid(3);
+        folder->targetFolder = CoreHelpers::TargetFolderFor(relativePath, m_targetRoot);
+        folder->targetPrefix = CoreHelpers::JoinPath(folder->targetFolder, QString());
+        folder->inBackup = InBackup(folder->targetFolder);
+        if (m_backup)
+            folder->backupPrefix = (relativePath.isEmpty() ? m_backupRoot : m_backupRoot + u'/' + folder->relativeFolder) + u'/';
     }
-    const QString fileName = record.FileName();
-    RecordPaths paths;
-    paths.sourceFile = sourceFile;
-    paths.fileName = fileName;
-    paths.relativeFolder = m_lastRelativeFolder;
-    paths.targetFolder = m_lastTargetFolder;
-    paths.targetFile = CoreHelpers::JoinPath(paths.targetFolder, fileName);
-    if (m_backup) {
-        paths.backupFile = m_lastBackupFolder + QLatin1Char('/') + fileName;
-    }
-    return paths;
+    m_folder = std::move(folder);
+    return m_folder;
 }
 
-bool SyncFInfo::TargetFolderExists(const RecordPaths &paths)
+bool SyncFInfo::TargetFolderExists(const std::shared_ptr<const FolderPaths> &folder)
 {
-    if (paths.targetFolder != m_target.folder) {
-        m_target = InBackup(paths.targetFolder)
-            ? TargetFolderReader::read(*m_root, paths.relativeFolder, ComparesVersion())
-            : m_targetReader->take(paths.relativeFolder);
+    if (folder != m_targetOf) {
+        if (!m_targetOf || folder->targetFolder != m_targetOf->targetFolder) {
+            m_target = folder->inBackup ? TargetFolderReader::read(*m_root, folder->relativeFolder, ComparesVersion())
+                                        : m_targetReader->take(folder->relativeFolder);
+        }
+        m_targetOf = folder;
     }
     if (!m_target.link.isEmpty())
         RefuseLinkedFolder(m_target.link);
@@ -385,15 +388,11 @@ bool SyncFInfo::InBackup(const QString &folder) const
 std::vector<QString> SyncFInfo::TargetFolders()
 {
     std::vector<QString> folders;
-    QString lastRelativePath;
-    for (int64_t position = 1; position <= m_source->Count(); ++position) {
-        const DV::Ptr<DV::IFileInfo> record = m_source->Item(QVariant::fromValue<qlonglong>(position));
-        const QString relativePath = record->RelativePath();
-        if ((position > 1 && relativePath == lastRelativePath) || !staysInside(relativePath, record->FileName()))
-            continue;
-        lastRelativePath = relativePath;
-        if (!InBackup(CoreHelpers::TargetFolderFor(relativePath, m_targetRoot)))
-            folders.push_back(relativePath.mid(3));
+    for (m_source->MoveFirst(); !m_source->IsEOF(); m_source->MoveNext()) {
+        const std::shared_ptr<const FolderPaths> last = m_folder;
+        const FolderPaths &folder = *FolderFor(m_source->ItemViaIdx()->RelativePath());
+        if (m_folder != last && folder.inside && !folder.inBackup)
+            folders.push_back(folder.relativeFolder);
     }
     return folders;
 }
@@ -411,15 +410,17 @@ std::optional<DV::Platform::FileStatus> SyncFInfo::TargetStatus(const RecordPath
 void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending)
 {
     RecordPaths &paths = pending.paths;
-    if (paths.targetFile == paths.sourceFile)
+    const FolderPaths &folder = *paths.folder;
+    if (paths.sourceFile.size() == folder.targetPrefix.size() + paths.fileName.size()
+        && paths.sourceFile.startsWith(folder.targetPrefix) && paths.sourceFile.endsWith(paths.fileName))
         throw syncError(ProcessSyncSource, QStringLiteral("Source and Destination cannot be the same."));
-    if (!TargetFolderExists(paths) && m_addFolders) {
+    if (!TargetFolderExists(paths.folder) && m_addFolders) {
         m_target = TargetFolderReader::Listing();
-        m_target.folder = paths.targetFolder;
-        m_target.handle = MakeFolders(m_root, paths.relativeFolder, pending.madeFolders);
+        m_target.folder = folder.targetFolder;
+        m_target.handle = MakeFolders(m_root, folder.relativeFolder, pending.madeFolders);
         m_target.exists = m_target.listed = true;
     }
-    if (!TargetFolderExists(paths))
+    if (!TargetFolderExists(paths.folder))
         return;
     paths.target = m_target.handle;
 
@@ -427,7 +428,7 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending)
         if (NeedsUpdate(paths, *target, record, pending.lines))
             DecideReplace(record, pending);
         else
-            pending.lines << QStringLiteral("Current   : ") + pending.relativeName + QStringLiteral(" is up to date.");
+            pending.action = PendingRecord::Current;
         return;
     }
     if (!m_addFiles)
@@ -444,7 +445,7 @@ void SyncFInfo::DecideReplace(DV::IFileInfo &record, PendingRecord &pending)
     pending.action = PendingRecord::Replace;
     // A link is replaced by the copy; what it points to is no file of the target.
     if (m_backup && !paths.target->isSymbolicLink(paths.fileName)) {
-        paths.backup = BackupFolderFor(paths.relativeFolder, pending.madeFolders);
+        paths.backup = BackupFolderFor(paths.folder->relativeFolder, pending.madeFolders);
         pending.backupWanted = true;
         pending.bytes += record.Size();
     }
@@ -474,35 +475,44 @@ void SyncFInfo::Carry(PendingRecord &pending)
     for (const QString &line : std::as_const(pending.lines))
         AddLogLine(line);
     pending.lines.clear(); // logged once, also when the record is tried again
-    const QString missing = QStringLiteral("Missing   : ") + pending.relativeName + QStringLiteral(" Source file not fond");
-    if (pending.action == PendingRecord::Add) {
+    if (pending.action == PendingRecord::Current) {
+        if (m_callBack)
+            AddLogLine(SyncLog::currentLine(*pending.record));
+        else
+            m_logInfo.addCurrent(pending.record);
+    } else if (pending.action == PendingRecord::Add) {
         bool changed = false;
         try {
             changed = Commit(pending.copy);
         } catch (const DV::Error &error) {
             if (error.number() != FileNotFound || FileSystem::fileExists(paths.sourceFile))
                 throw;
-            AddLogLine(missing);
+            AddMissingLine(pending);
             return;
         }
-        AddLogLine(QStringLiteral("Adding    : ") + paths.targetFile);
+        AddLogLine(QStringLiteral("Adding    : ") + TargetFile(paths));
         WarnIfChanged(changed, paths.sourceFile);
     } else if (pending.action == PendingRecord::Replace) {
         if (pending.backupWanted) {
             const bool changed = Commit(pending.backupCopy);
             pending.backupWanted = false;
-            AddLogLine(QStringLiteral("Backing Up: ") + paths.backupFile);
-            WarnIfChanged(changed, paths.targetFile);
+            AddLogLine(QStringLiteral("Backing Up: ") + BackupFile(paths));
+            WarnIfChanged(changed, TargetFile(paths));
         }
         if (pending.copyWanted) {
             paths.target->clearReadOnly(paths.fileName);
             const bool changed = Commit(pending.copy);
-            AddLogLine(QStringLiteral("Replacing : ") + paths.targetFile);
+            AddLogLine(QStringLiteral("Replacing : ") + TargetFile(paths));
             WarnIfChanged(changed, paths.sourceFile);
         } else {
-            AddLogLine(missing);
+            AddMissingLine(pending);
         }
     }
+}
+
+void SyncFInfo::AddMissingLine(const PendingRecord &pending)
+{
+    AddLogLine(QStringLiteral("Missing   : ") + pending.record->RelativeName() + QStringLiteral(" Source file not fond"));
 }
 
 // Puts a prepared copy in place; true when its source changed while it was copied.
@@ -565,12 +575,14 @@ TargetFolderReader::WantVersion SyncFInfo::ComparesVersion() const
     };
 }
 
-QString SyncFInfo::TargetVersion(const RecordPaths &paths, const QString &fileName) const
+QString SyncFInfo::TargetVersion(const RecordPaths &paths) const
 {
-    if (!CoreHelpers::ContainsNoCase(m_versionExtensions, CoreHelpers::ExtensionOf(fileName)))
+    // A listing holds the version of every file whose version counts.
+    if (m_target.listed)
+        return m_target.versions.value(paths.fileName);
+    if (!CoreHelpers::ContainsNoCase(m_versionExtensions, CoreHelpers::ExtensionOf(paths.fileName)))
         return QString();
-    const auto found = m_target.versions.constFind(fileName);
-    return found != m_target.versions.cend() ? *found : CoreHelpers::GetFileVersion(paths.targetFile);
+    return CoreHelpers::GetFileVersion(TargetFile(paths));
 }
 
 bool SyncFInfo::NeedsUpdate(const RecordPaths &paths, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
@@ -583,12 +595,12 @@ bool SyncFInfo::NeedsUpdate(const RecordPaths &paths, const DV::Platform::FileSt
         // A differing size or date settles it without the target's version.
         if (sourceLater != 0 || target.size != record.Size())
             return true;
-        return sourceVersion != TargetVersion(paths, record.FileName());
+        return sourceVersion != TargetVersion(paths);
     }
 
-    const QString targetVersion = TargetVersion(paths, record.FileName());
+    const QString targetVersion = TargetVersion(paths);
     if (sourceVersion == CoreHelpers::VersionErrorMarker || targetVersion == CoreHelpers::VersionErrorMarker) {
-        lines << QStringLiteral("VerErr *** Can not determine version - File not replaced! ") + paths.targetFile;
+        lines << QStringLiteral("VerErr *** Can not determine version - File not replaced! ") + TargetFile(paths);
         return false;
     }
     if (sourceVersion != targetVersion)
@@ -611,11 +623,8 @@ bool SyncFInfo::IsNewerVersion(const QString &source, const QString &target)
 
 void SyncFInfo::AddLogLine(const QString &text)
 {
-    // The log is text: a line naming a file no text line can hold becomes a warning.
-    const QString line = DV::Platform::NativeName::fitsLine(text)
-        ? text
-        : DV::Platform::NativeName::leftOutWarning(u"the log", text);
-    m_logInfo.append(line);
+    const QString line = SyncLog::fitted(text);
+    m_logInfo.add(line);
     if (m_callBack)
         m_canceled = m_callBack->SendMsg(DV::MsgLog, line).toBool();
 }

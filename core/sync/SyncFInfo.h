@@ -4,6 +4,8 @@
 #include "FileSystem.h"
 #include "FolderHandle.h"
 #include "ISyncInfo.h"
+#include "ISyncWarnings.h"
+#include "SyncLog.h"
 #include "TargetFolderReader.h"
 
 #include <QStringList>
@@ -20,7 +22,7 @@ class ZipArchive;
 // One synchronisation of a side collection onto a target folder: adds missing folders and
 // files, replaces out-of-date files (optionally only older ones), backs up what it replaces
 // and logs every decision.
-class SyncFInfo : public DV::Object<DV::ISyncInfo> {
+class SyncFInfo : public DV::Object<DV::ISyncInfo, DV::ISyncWarnings> {
 public:
     SyncFInfo();
     ~SyncFInfo() override;
@@ -41,6 +43,7 @@ public:
     QString TargetRoot() const override { return m_targetRoot; }
     void SetTargetRoot(const QString &value) override { m_targetRoot = value; }
     QVariant LogInfo() const override;
+    QStringList Warnings() const override { return m_logInfo.warnings(); }
     QString BackupRoot() const override { return m_backupRoot; }
     QString SourceRoot() const override;
     void SetObjRef(DV::ICallBack *objCB) override { m_callBack = objCB; }
@@ -49,14 +52,21 @@ public:
 private:
     using FolderHandle = DV::Platform::FolderHandle;
     using PreparedCopy = DV::Platform::FileSystem::PreparedCopy;
+    // Where the records of one source folder go, worked out once for the folder.
+    struct FolderPaths {
+        QString relativePath;   // as the records give it: "../a/b"
+        QString relativeFolder; // below the target's root: "a/b"
+        QString targetFolder;
+        QString targetPrefix; // the target folder ending in "/"
+        QString backupPrefix; // the backup folder ending in "/"
+        bool inside = false;  // the relative path stays inside the target
+        bool inBackup = false;
+    };
     // Where one source record goes; the folders are held open for what is written there.
     struct RecordPaths {
-        QString sourceFile;
+        std::shared_ptr<const FolderPaths> folder;
         QString fileName;
-        QString relativeFolder; // below the target's root
-        QString targetFolder;
-        QString targetFile;
-        QString backupFile;
+        QString sourceFile;
         FolderHandle::Ptr target;
         FolderHandle::Ptr backup;
     };
@@ -69,8 +79,8 @@ private:
     // One record decided ahead of its turn: its log lines, the copies prepared for it and
     // the folders made for it, or the error its turn raises.
     struct PendingRecord {
-        enum Action { Nothing, Add, Replace };
-        QString relativeName;
+        enum Action { Nothing, Current, Add, Replace };
+        DV::Ptr<DV::IFileInfo> record;
         RecordPaths paths;
         QStringList lines;
         Action action = Nothing;
@@ -98,11 +108,12 @@ private:
     void RemoveEmptyBackupFolder();
     void ProcessSync();
     void ProcessRecords(ZipArchive *archive, const QString &extractionBase);
-    PendingRecord Decide(DV::IFileInfo &record, const Extraction &extraction, CopyPipeline &pipeline);
+    PendingRecord Decide(const DV::Ptr<DV::IFileInfo> &record, const Extraction &extraction, CopyPipeline &pipeline);
     void DecideRecord(DV::IFileInfo &record, PendingRecord &pending);
     void DecideReplace(DV::IFileInfo &record, PendingRecord &pending);
     static void Prepare(PendingRecord &pending, CopyPipeline &pipeline);
     void Carry(PendingRecord &pending);
+    void AddMissingLine(const PendingRecord &pending);
     static bool Commit(std::future<PreparedCopy> &copy);
     void WarnIfChanged(bool changed, const QString &file);
     static void Drop(PendingRecord &pending);
@@ -110,10 +121,12 @@ private:
     bool NeedsUpdate(const RecordPaths &paths, const DV::Platform::FileStatus &target, DV::IFileInfo &record,
                      QStringList &lines);
     TargetFolderReader::WantVersion ComparesVersion() const;
-    QString TargetVersion(const RecordPaths &paths, const QString &fileName) const;
+    QString TargetVersion(const RecordPaths &paths) const;
     static bool IsNewerVersion(const QString &source, const QString &target);
-    RecordPaths PathsFor(DV::IFileInfo &record, const QString &sourceFile);
-    bool TargetFolderExists(const RecordPaths &paths);
+    const std::shared_ptr<const FolderPaths> &FolderFor(const QString &relativePath);
+    static QString TargetFile(const RecordPaths &paths) { return paths.folder->targetPrefix + paths.fileName; }
+    static QString BackupFile(const RecordPaths &paths) { return paths.folder->backupPrefix + paths.fileName; }
+    bool TargetFolderExists(const std::shared_ptr<const FolderPaths> &folder);
     bool InBackup(const QString &folder) const;
     std::vector<QString> TargetFolders();
     std::optional<DV::Platform::FileStatus> TargetStatus(const RecordPaths &paths) const;
@@ -128,7 +141,7 @@ private:
     int32_t m_sourceSide = 0;
     QString m_targetRoot;
     QString m_backupRoot;
-    QStringList m_logInfo;
+    SyncLog m_logInfo;
     QString m_versionExtensions;
     bool m_addFolders = false;
     bool m_addFiles = false;
@@ -142,11 +155,9 @@ private:
     // The target folder of the current records, read once: records come folder by folder.
     std::unique_ptr<TargetFolderReader> m_targetReader;
     TargetFolderReader::Listing m_target;
+    std::shared_ptr<const FolderPaths> m_targetOf; // the folder m_target was read for
     // The folders of the last relative path (records of one folder share it).
-    QString m_lastRelativePath;
-    QString m_lastRelativeFolder;
-    QString m_lastTargetFolder;
-    QString m_lastBackupFolder;
+    std::shared_ptr<const FolderPaths> m_folder;
     // The backup folder last written to, below the backup root.
     QString m_lastBackupRelative;
     FolderHandle::Ptr m_lastBackupHandle;

@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "IINIActions.h"
 #include "ISyncInfo.h"
+#include "ISyncWarnings.h"
 #include "IniEmailHandoff.h"
 #include "IniRunHost.h"
 #include "IniRunLog.h"
@@ -262,10 +263,7 @@ bool ActionIniRunner::ProcessINISync(DV::IINIAction &action)
         job->SetBackup(ToBool(action.BackupChanges()));
         job->SetTargetRoot(action.DestinationPath());
         job->Sync(m_host.LeftSide().get());
-        for (const QString &line : job->LogInfo().toStringList()) {
-            if (NativeName::isWarning(line))
-                m_warnings << line;
-        }
+        m_warnings << DV::Ptr<DV::ISyncWarnings>::query(job)->Warnings();
     }
     return m_host.IsCanceled();
 }

@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "IFileInfos.h"
 #include "ISyncInfo.h"
+#include "ISyncWarnings.h"
 #include "ITarvex.h"
 #include "NativeName.h"
 #include "IsolatedFolders.h"
@@ -396,6 +397,30 @@ TEST_F(SyncTest, NamesThatAreNotUtf8AreCopiedAndBackedUpUnderTheirOwnBytes)
     EXPECT_EQ(readFile(dst(QStringLiteral("DVBackup/") + NativeName::decode("\xEF\xBF\xBD\xEF\xBF\xBD.txt"))),
               "old replacement");
     EXPECT_EQ(scan(dst())->Count(), int64_t(files.size() + 2));
+}
+
+// The second run finds every file current: the log's lines are built when asked for, and the
+// warnings alone, as a caller that reads no other line asks for them, are the same lines.
+TEST_F(SyncTest, CurrentLinesAndWarningsAreTheLinesOfTheLog)
+{
+    using DV::Platform::NativeName;
+    writeFile(src(NativeName::decode("caf\xE9.txt")), "one");
+    writeFile(src(QStringLiteral("tab\there.txt")), "tab");
+    writeFile(src(QStringLiteral("sub/plain.txt")), "plain");
+    sync({});
+    QStringList log = sync({});
+    log.sort();
+    const QString warning = QStringLiteral("Warning   : Left out of the log, ");
+    EXPECT_EQ(log, QStringList({QStringLiteral("Current   : ../sub/plain.txt is up to date."),
+                                warning + QStringLiteral("the name holds a TAB or line break: Current   : tab\\x09here.txt is up to date."),
+                                warning + QStringLiteral("the name is not UTF-8: Current   : caf\\xE9.txt is up to date.")}));
+    QStringList warnings;
+    for (const QString &line : m_job->LogInfo().toStringList()) {
+        if (NativeName::isWarning(line))
+            warnings << line;
+    }
+    EXPECT_EQ(warnings.size(), 2);
+    EXPECT_EQ(DV::Ptr<DV::ISyncWarnings>::query(m_job)->Warnings(), warnings);
 }
 
 TEST_F(SyncTest, AllHundredBackupFoldersTakenFails)
