@@ -93,15 +93,21 @@ void ReportPrinter::Print(bool preview)
 
 bool ReportPrinter::ChoosePdfFileWithoutPrinter(QPrinter *printer)
 {
-    if (!printer->outputFileName().isEmpty() || !QPrinterInfo::availablePrinters().isEmpty())
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return true;
+    // A file given with the print settings stays; the one asked for here is asked for again.
+    if (!printer->outputFileName().isEmpty() && printer->outputFileName() != m_chosenPdf)
         return true;
     FolderCheckedFileDialog dialog(&w, QStringLiteral("No printer is set up: print to a PDF file"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("PDF File (*.pdf)"), QStringLiteral("All Files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!m_chosenPdf.isEmpty())
+        dialog.selectFile(m_chosenPdf);
     const QString file = dialog.chooseFile();
     if (file.isEmpty())
         return false;
+    m_chosenPdf = file;
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(file);
     return true;

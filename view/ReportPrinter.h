@@ -25,10 +25,11 @@ public:
 
 private:
     void PrintNow();
-    // With no printer set up, the printout goes to a PDF file the user names; false when
-    // the user cancels.
+    // With no printer set up, the printout goes to a PDF file the user names at every
+    // printout; false when the user cancels.
     bool ChoosePdfFileWithoutPrinter(QPrinter *printer);
 
     MainWindow &w;
     std::unique_ptr<QPrinter> m_printer;
+    QString m_chosenPdf;
 };

@@ -325,34 +325,47 @@ void MenuCommandsTest::printWithoutPrinterOffersAPdfFile()
     compareTrees();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    const QString pdf = m_env.path(QStringLiteral("no-printer.pdf"));
-    bool asked = false;
+    // Each printout asks for its file; the second starts with the first one's name.
+    const QStringList pdfs = {m_env.path(QStringLiteral("no-printer.pdf")), m_env.path(QStringLiteral("second.pdf"))};
+    QStringList proposed;
     QTimer typist;
     connect(&typist, &QTimer::timeout, this, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (asked || !dialog || !dialog->isActiveWindow())
+        if (!dialog || !dialog->isActiveWindow() || dialog->property("answered").toBool())
             return;
-        asked = true;
+        dialog->setProperty("answered", true);
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        proposed << QDir(dialog->directory()).filePath(name->text());
         name->setFocus();
         name->clear();
-        QTest::keyClicks(QApplication::focusWidget(), pdf);
+        QTest::keyClicks(QApplication::focusWidget(), pdfs.value(proposed.size() - 1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     typist.start(0);
     QStringList shown;
     recordMessages(shown);
-    m_window->GridWidget()->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
-    QTRY_VERIFY(QApplication::activePopupWidget());
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P); // Action, Print
+    QByteArray first;
+    for (int round = 0; round < 2; ++round) {
+        m_window->activateWindow(); // the offscreen platform leaves the closed dialog active
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->GridWidget()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P); // Action, Print
+        QCOMPARE(proposed.size(), round + 1);
+        QFile file(pdfs[round]);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (round == 0)
+            first = file.readAll();
+        QVERIFY(first.startsWith("%PDF"));
+    }
     typist.stop();
     MessageBoxes::setObserver({});
-    QVERIFY(asked);
     QCOMPARE(shown, QStringList());
-    QFile file(pdf);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.read(4) == "%PDF");
+    QCOMPARE(proposed[1], pdfs[0]);
+    QFile kept(pdfs[0]);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), first);
 }
 
 void MenuCommandsTest::previewClose_data()
