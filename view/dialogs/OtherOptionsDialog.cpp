@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,6 +26,8 @@ OtherOptionsDialog::OtherOptionsDialog(MainWindow &window, QWidget *parent) : QD
     m_txtExts = new QLineEdit(this);
     m_txtFactor = new QLineEdit(this);
     m_txtFactor->setMaximumWidth(40);
+    // Whatever puts text into the box (typing, pasting, dropping) leaves one digit or none.
+    m_txtFactor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), m_txtFactor));
     m_udFactor = new QSpinBox(this);
     m_udFactor->setRange(0, 9);
     m_udFactor->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -157,7 +160,8 @@ bool OtherOptionsDialog::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (watched == m_txtFactor) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (FactorKey(key->key(), key->text()))
+            // With Control a key is a command (Ctrl+V pastes), which the validator checks.
+            if (!(key->modifiers() & Qt::ControlModifier) && FactorKey(key->key(), key->text()))
                 return true;
         }
         break;

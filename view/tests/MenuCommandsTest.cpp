@@ -66,6 +66,8 @@ private slots:
     void previewNeverNegative();
     void otherOptionsFactorKeys_data();
     void otherOptionsFactorKeys();
+    void otherOptionsFactorPaste_data();
+    void otherOptionsFactorPaste();
     void otherOptionsStoreAndCancel();
     void textViewerShowsAndStoresTheDesktopViewer();
     void drop_data();
@@ -471,6 +473,44 @@ void MenuCommandsTest::textViewerShowsAndStoresTheDesktopViewer()
     QCOMPARE(tarvex->ReadValue(DV::HiveCurrentUser, RegInfo::SettingsKey, QStringLiteral("TextViewer"), QString())
                  .toString(),
              QStringLiteral("xdg-open"));
+}
+
+void MenuCommandsTest::otherOptionsFactorPaste_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("middleClick"); // the selection pasted, else Ctrl+V
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("two digits") << "77" << false << "5";
+    QTest::newRow("one digit") << "7" << false << "7";
+    QTest::newRow("a letter") << "x" << false << "5";
+    QTest::newRow("two digits by middle click") << "77" << true << "5";
+}
+
+void MenuCommandsTest::otherOptionsFactorPaste()
+{
+    QFETCH(QString, pasted);
+    QFETCH(bool, middleClick);
+    QFETCH(QString, shown);
+    if (middleClick && !QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("this platform has no selection to paste");
+    OtherOptionsDialog dialog(*m_window);
+    QVERIFY(dialog.Setup());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *box = dialog.factorBox();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_COMPARE(box->selectedText(), QStringLiteral("5"));
+    if (middleClick) {
+        QGuiApplication::clipboard()->setText(pasted, QClipboard::Selection);
+        QTest::mouseClick(box, Qt::MiddleButton);
+    } else {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(box->text(), shown);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QVERIFY(!dialog.Canceled());
+    QCOMPARE(int(m_window->Settings()->ZipRatio()), shown.toInt());
 }
 
 void MenuCommandsTest::otherOptionsStoreAndCancel()
