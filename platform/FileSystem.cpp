@@ -637,6 +637,15 @@ int FileSystem::openForReading(const QString &path)
     return fd;
 }
 
+int64_t FileSystem::readAt(int descriptor, char *buffer, int64_t size, int64_t offset)
+{
+    ssize_t got;
+    do {
+        got = ::pread(descriptor, buffer, size_t(size), off_t(offset));
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
 void FileSystem::deleteFile(const QString &path)
 {
     const QByteArray native = NativeName::encode(path);

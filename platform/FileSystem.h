@@ -165,6 +165,9 @@ public:
     // A descriptor for reading a regular file (never a FIFO or a device), to be closed by the
     // caller; -1 with errno set.
     static int openForReading(const QString &path);
+    // Up to size bytes of the open file at offset, read without moving its position, so that
+    // several threads may read one descriptor: the count read, 0 at the end, -1 with errno set.
+    static int64_t readAt(int descriptor, char *buffer, int64_t size, int64_t offset);
     static void deleteFile(const QString &path);
     // Deletes the folder with everything in it; symbolic links are removed, not followed.
     static void deleteFolder(const QString &path);

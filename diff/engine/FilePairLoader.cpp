@@ -2,11 +2,11 @@
 
 #include "DVError.h"
 #include "FileSystem.h"
-#include "LargeBuffer.h"
 
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <thread>
 
 #include <unistd.h>
 
@@ -139,34 +139,43 @@ void FilePairLoader::open(int index)
         fail(m_paths[index], side.file.errorString(), QStringLiteral("Cannot open"));
     }
     side.size = side.file.size();
-    side.data = DV::Platform::LargeBuffer::uninitialized(side.size);
+    side.end = side.size;
+    side.data = QByteArray(side.size, Qt::Uninitialized);
 }
 
-bool FilePairLoader::readBlock(int index)
+// Reads [from, to) of the file in blocks until stop is set; sets stop and answers true when
+// a block holds a NUL character. The first block tells the encoding.
+bool FilePairLoader::readRange(int index, qint64 from, qint64 to, std::atomic<bool> &stop)
 {
     Side &side = m_sides[index];
-    const qint64 want = std::min(BlockSize, side.size - side.done);
-    if (want <= 0)
-        return false;
-    const qint64 got = side.file.read(side.data.data() + side.done, want);
-    if (got < 0)
-        fail(m_paths[index], side.file.errorString(), QStringLiteral("Cannot read"));
-    if (got == 0) {
-        // The file got shorter while being read.
-        side.size = side.done;
-        side.data.truncate(side.size);
-        return false;
+    for (qint64 at = from; at < to && !stop;) {
+        const qint64 got = DV::Platform::FileSystem::readAt(side.file.handle(), side.data.data() + at,
+                                                            std::min(BlockSize, to - at), at);
+        if (got < 0)
+            fail(m_paths[index], QString::fromLocal8Bit(std::strerror(errno)), QStringLiteral("Cannot read"));
+        if (got == 0) {
+            // The file got shorter while being read.
+            qint64 end = side.end;
+            while (at < end && !side.end.compare_exchange_weak(end, at)) {
+            }
+            return false;
+        }
+        qint64 check = at;
+        if (at == 0) {
+            side.encoding = detectEncoding(QByteArrayView(side.data.constData(), got), &side.bodyStart);
+            side.hasMark = side.bodyStart > 0;
+            check = side.bodyStart;
+        } else if (side.encoding != TextEncoding::Utf8) {
+            check -= (check - side.bodyStart) % 2;   // a UTF-16 unit may span two reads
+        }
+        at += got;
+        side.done += got;
+        if (holdsNul(QByteArrayView(side.data.constData() + check, at - check), side.encoding)) {
+            stop = true;
+            return true;
+        }
     }
-    qint64 from = side.done;
-    if (side.done == 0) {
-        side.encoding = detectEncoding(QByteArrayView(side.data.constData(), got), &side.bodyStart);
-        side.hasMark = side.bodyStart > 0;
-        from = side.bodyStart;
-    }
-    else if (side.encoding != TextEncoding::Utf8)
-        from -= (from - side.bodyStart) % 2;   // a UTF-16 unit may span two blocks
-    side.done += got;
-    return holdsNul(QByteArrayView(side.data.constData() + from, side.done - from), side.encoding);
+    return false;
 }
 
 int FilePairLoader::percentOf(qint64 done, qint64 total)
@@ -185,58 +194,56 @@ LineStore FilePairLoader::makeStore(Side &side) const
     return store;
 }
 
-bool FilePairLoader::readAll(int index, std::atomic<bool> &stop)
-{
-    Side &side = m_sides[index];
-    try {
-        while (!stop && side.done < side.size) {
-            if (readBlock(index)) {
-                stop = true;
-                return true;
-            }
-            side.shownDone = side.done;
-        }
-    } catch (...) {
-        stop = true;
-        throw;
-    }
-    return false;
-}
-
-// The left file is read on a second thread while this one reads the right file and
-// reports progress; a NUL character or a cancel request stops both.
+// The first block of each file, which tells its encoding, then the rest of both in parts of
+// whole blocks, side by side on other threads while this one reports progress; a NUL
+// character or a cancel request stops them all.
 FilePairLoader::Outcome FilePairLoader::AnalyzeFiles(ProgressThrottle &progress)
 {
     open(0);
     open(1);
     const qint64 total = m_sides[0].size + m_sides[1].size;
     std::atomic<bool> stop = false;
-    std::future<bool> leftNul = std::async(std::launch::async, [&] { return readAll(0, stop); });
-    bool rightNul = false;
+    bool binary = false;
+    for (int index : {0, 1})
+        binary = readRange(index, 0, std::min(BlockSize, m_sides[index].size), stop) || binary;
+    std::vector<std::future<bool>> parts;
     try {
-        Side &right = m_sides[1];
-        while (!stop && right.done < right.size) {
-            if (progress.pollPercent(percentOf(m_sides[0].shownDone + right.done, total)))
-                stop = true;
-            else if (readBlock(1))
-                rightNul = stop = true;
+        for (int index = 0; index < 2 && !binary; ++index) {
+            const qint64 size = m_sides[index].size;
+            const qint64 blocks = (size - 1) / BlockSize;   // after the first
+            const qint64 count = std::clamp<qint64>(size / PartBytes, 1, std::max(1u, std::thread::hardware_concurrency() / 2));
+            for (qint64 k = 0; k < count && blocks > 0; ++k) {
+                const qint64 from = BlockSize * (1 + blocks * k / count);
+                const qint64 to = std::min(size, BlockSize * (1 + blocks * (k + 1) / count));
+                parts.push_back(std::async(std::launch::async, [=, this, &stop] { return readRange(index, from, to, stop); }));
+            }
         }
-        while (leftNul.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-            if (progress.pollPercent(percentOf(m_sides[0].shownDone + right.done, total)))
-                stop = true;
+        for (std::future<bool> &part : parts) {
+            while (part.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+                if (progress.pollPercent(percentOf(m_sides[0].done + m_sides[1].done, total)))
+                    stop = true;
+            }
+            binary = part.get() || binary;
         }
     } catch (...) {
         stop = true;
-        leftNul.wait();
+        for (std::future<bool> &part : parts) {
+            if (part.valid())
+                part.wait();
+        }
         throw;
     }
-    const bool binary = leftNul.get() || rightNul;
-    if (progress.isCanceled())
+    if (progress.pollPercent(percentOf(m_sides[0].done + m_sides[1].done, total)) || progress.isCanceled())
         return Outcome::Canceled;
     if (binary)
         return compareBinary(progress);
-    for (Side &side : m_sides)
+    for (Side &side : m_sides) {
         side.file.close();
+        if (side.end < side.size) {
+            side.size = side.end;
+            side.data.truncate(side.size);
+        }
+    }
     // The two files are split into lines side by side.
     std::future<LineStore> left = std::async(std::launch::async, [this] { return makeStore(m_sides[0]); });
     m_stores[1] = makeStore(m_sides[1]);

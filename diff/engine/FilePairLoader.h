@@ -21,6 +21,8 @@ public:
     enum class Outcome { Text, BinaryIdentical, BinaryDiffer, Canceled };
 
     static constexpr qint64 BlockSize = 64000;
+    // A file this large is read in parts side by side.
+    static constexpr qint64 PartBytes = qint64(8) << 20;
 
     FilePairLoader(QString leftPath, QString rightPath);
 
@@ -39,17 +41,15 @@ private:
         QFile file;
         QByteArray data;
         qint64 size = 0;
-        qint64 done = 0;
+        std::atomic<qint64> done = 0;   // bytes read so far, on any thread
+        std::atomic<qint64> end = 0;    // where the file was found to end
         TextEncoding encoding = TextEncoding::Utf8;
         qsizetype bodyStart = 0;
         bool hasMark = false;
-        std::atomic<qint64> shownDone = 0;   // done, for the progress of a side read on another thread
     };
 
     void open(int side);
-    bool readBlock(int side);   // true when the block holds a NUL character
-    // Reads the rest of the file until stop is set; true (and stop set) on a NUL character.
-    bool readAll(int side, std::atomic<bool> &stop);
+    bool readRange(int side, qint64 from, qint64 to, std::atomic<bool> &stop);
     Outcome compareBinary(ProgressThrottle &progress);
     LineStore makeStore(Side &side) const;
     static int percentOf(qint64 done, qint64 total);

@@ -148,6 +148,31 @@ INSTANTIATE_TEST_SUITE_P(
                    FilePairLoader::Outcome::BinaryDiffer}),
     [](const testing::TestParamInfo<BinaryCase> &info) { return std::string(info.param.name); });
 
+// A large file is read in parts side by side; each part must land where it belongs, and a NUL
+// in the last part still makes the pair binary.
+TEST(LoaderParts, LargeFilesReadInPartsKeepEveryByte)
+{
+    std::mt19937 rng(5);
+    QByteArray text;
+    while (text.size() < 3 * FilePairLoader::PartBytes)
+        text += QByteArray::number(uint(rng())) + (rng() % 7 ? "\n" : "\t\xC3\xA9\n");
+    LoaderFixture files;
+    FilePairLoader loader(files.write("left", text), files.write("right", "x\n"));
+    ProgressThrottle progress;
+    ASSERT_EQ(loader.AnalyzeFiles(progress), FilePairLoader::Outcome::Text);
+    LineStore store = loader.takeLeft();
+    EXPECT_EQ(store.encoding(), TextEncoding::Utf8);
+    QByteArray joined;
+    for (int64_t n = 1; n <= store.lineCount(); ++n)
+        joined += store.rawLine(n).toByteArray() + '\n';
+    EXPECT_TRUE(joined == text);
+
+    QByteArray binary = text;
+    binary[binary.size() - 10] = '\0';
+    FilePairLoader binaryLoader(files.write("binary", binary), files.write("same", binary));
+    EXPECT_EQ(binaryLoader.AnalyzeFiles(progress), FilePairLoader::Outcome::BinaryIdentical);
+}
+
 TEST(LoaderErrors, MissingFileOrFolderIsAnErrorNamingThePath)
 {
     LoaderFixture files;
