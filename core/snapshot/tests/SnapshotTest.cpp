@@ -340,6 +340,20 @@ TEST_F(SnapshotTest, HeaderOnlyReadingSetsRootAndOptionsOfAFolderThatIsGone)
     EXPECT_FALSE(infos->IsSnapshot());
 }
 
+// The recorded set is compared upper-cased: recorded as "ar", a load with "AR" is a load
+// with the same set and filters nothing again.
+TEST_F(SnapshotTest, LowerCaseRecordedAttributeSetIsTheSameSetUpperCased)
+{
+    writeSnapshot(joinLines(headerLines(QStringLiteral("/r"), QStringLiteral("False"), 0, QString(), 1, QStringLiteral("ar"))
+                            << QStringLiteral("\t.h.txt\ttxt\tText\t1\t1/1/2020\t\t34")));
+    for (const char *attribs : {"AR", "ar"}) {
+        DV::Ptr<DV::IFileInfos> infos = newInfos();
+        infos->SetFileAttribs(QString::fromLatin1(attribs));
+        infos->GetInfo(path(QStringLiteral("in.snp")));
+        EXPECT_EQ(infos->Count(), std::string(attribs) == "AR" ? 1 : 0) << attribs;
+    }
+}
+
 TEST_F(SnapshotTest, EmptyAttributeSetReadsAsArh)
 {
     writeSnapshot(joinLines(headerLines(QStringLiteral("/r"), QStringLiteral("False"), 0, QString(), 0, QString())));
