@@ -66,6 +66,11 @@ public:
 
     // Internal access for the collections of this library.
     const QString &keyPathRef() const { return m_folder->keyPath; }
+    const Folder &folderRef() const { return *m_folder; }
+    const QString &fileNameRef() const { return m_fileName; }
+    // True when FullPath and RelativeName are built from the folder and the name.
+    bool fullPathFromPieces() const { return m_derived & DerivedFullPath; }
+    bool relativeNameFromPieces() const { return m_derived & DerivedRelativeName; }
     const QString &keyNameRef() const { return m_keyName; }
     // The modification time in seconds since the epoch, when it is a local whole-second time.
     bool modifiedSeconds(int64_t &seconds) const;

@@ -321,8 +321,9 @@ SyncFInfo::PendingRecord SyncFInfo::Decide(const DV::Ptr<DV::IFileInfo> &record,
     PendingRecord pending;
     try {
         RecordPaths &paths = pending.paths;
-        paths.folder = FolderFor(record->RelativePath());
-        paths.fileName = record->FileName();
+        pending.own = FInfo::fromInterface(record.get());
+        paths.folder = FolderFor(pending.own ? pending.own->folderRef().relativePath : record->RelativePath());
+        paths.fileName = pending.own ? pending.own->fileNameRef() : record->FileName();
         if (!paths.folder->inside || !ContainedPath::isPlainName(paths.fileName))
             throw syncError(ProcessSyncSource, QStringLiteral("The record '%1' leads outside the target folder.")
                                                    .arg(CoreHelpers::JoinDirAndName(paths.folder->relativePath,
@@ -332,8 +333,6 @@ SyncFInfo::PendingRecord SyncFInfo::Decide(const DV::Ptr<DV::IFileInfo> &record,
             const QString relativeName = record->RelativeName();
             extraction.archive->ExtractFile(CoreHelpers::ResolveRelative(extraction.entryBase, relativeName));
             paths.sourceFile = CoreHelpers::ResolveRelative(extraction.base, relativeName);
-        } else {
-            paths.sourceFile = record->FullPath();
         }
         DecideRecord(*record, pending);
         Prepare(pending, pipeline);
@@ -351,6 +350,7 @@ const std::shared_ptr<const SyncFInfo::FolderPaths> &SyncFInfo::FolderFor(const 
     auto folder = std::make_shared<FolderPaths>();
     folder->relativePath = relativePath;
     folder->inside = staysInside(relativePath);
+    folder->fitsLine = DV::Platform::NativeName::fitsLine(relativePath);
     if (folder->inside) {
         folder->relativeFolder = relativePath.mid(3);
         folder->targetFolder = CoreHelpers::TargetFolderFor(relativePath, m_targetRoot);
@@ -390,7 +390,9 @@ std::vector<QString> SyncFInfo::TargetFolders()
     std::vector<QString> folders;
     for (m_source->MoveFirst(); !m_source->IsEOF(); m_source->MoveNext()) {
         const std::shared_ptr<const FolderPaths> last = m_folder;
-        const FolderPaths &folder = *FolderFor(m_source->ItemViaIdx()->RelativePath());
+        const DV::Ptr<DV::IFileInfo> record = m_source->ItemViaIdx();
+        const FInfo *own = FInfo::fromInterface(record.get());
+        const FolderPaths &folder = *FolderFor(own ? own->folderRef().relativePath : record->RelativePath());
         if (m_folder != last && folder.inside && !folder.inBackup)
             folders.push_back(folder.relativeFolder);
     }
@@ -411,8 +413,7 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending)
 {
     RecordPaths &paths = pending.paths;
     const FolderPaths &folder = *paths.folder;
-    if (paths.sourceFile.size() == folder.targetPrefix.size() + paths.fileName.size()
-        && paths.sourceFile.startsWith(folder.targetPrefix) && paths.sourceFile.endsWith(paths.fileName))
+    if (IsTargetFile(pending))
         throw syncError(ProcessSyncSource, QStringLiteral("Source and Destination cannot be the same."));
     if (!TargetFolderExists(paths.folder) && m_addFolders) {
         m_target = TargetFolderReader::Listing();
@@ -433,6 +434,7 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending)
     }
     if (!m_addFiles)
         return;
+    TakeSourceFile(pending);
     pending.action = PendingRecord::Add;
     pending.bytes = record.Size();
     pending.copyWanted = true;
@@ -442,6 +444,7 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending)
 void SyncFInfo::DecideReplace(DV::IFileInfo &record, PendingRecord &pending)
 {
     RecordPaths &paths = pending.paths;
+    TakeSourceFile(pending);
     pending.action = PendingRecord::Replace;
     // A link is replaced by the copy; what it points to is no file of the target.
     if (m_backup && !paths.target->isSymbolicLink(paths.fileName)) {
@@ -479,7 +482,7 @@ void SyncFInfo::Carry(PendingRecord &pending)
         if (m_callBack)
             AddLogLine(SyncLog::currentLine(*pending.record));
         else
-            m_logInfo.addCurrent(pending.record);
+            m_logInfo.addCurrent(pending.record, CurrentLineFits(pending));
     } else if (pending.action == PendingRecord::Add) {
         bool changed = false;
         try {
@@ -508,6 +511,39 @@ void SyncFInfo::Carry(PendingRecord &pending)
             AddMissingLine(pending);
         }
     }
+}
+
+// Whether the record's RelativeName can stand in a line, from the pieces it is built of.
+bool SyncFInfo::CurrentLineFits(const PendingRecord &pending)
+{
+    if (pending.own && pending.own->relativeNameFromPieces())
+        return pending.paths.folder->fitsLine && DV::Platform::NativeName::fitsLine(pending.paths.fileName);
+    return DV::Platform::NativeName::fitsLine(pending.record->RelativeName());
+}
+
+// True when the record's source file and target file are the same text.
+bool SyncFInfo::IsTargetFile(const PendingRecord &pending)
+{
+    const RecordPaths &paths = pending.paths;
+    const QString &target = paths.folder->targetPrefix;
+    if (paths.sourceFile.isNull() && pending.own && pending.own->fullPathFromPieces()) {
+        // The source file is the folder's path joined with the same name.
+        const QString &folder = pending.own->folderRef().path;
+        if (folder.isEmpty())
+            return false;
+        return folder.endsWith(u'/') ? folder == target
+                                     : folder.size() + 1 == target.size() && target.startsWith(folder);
+    }
+    const QString source = paths.sourceFile.isNull() ? pending.record->FullPath() : paths.sourceFile;
+    return source.size() == target.size() + paths.fileName.size() && source.startsWith(target)
+        && source.endsWith(paths.fileName);
+}
+
+// The source file of a record that is copied: a scanned record's FullPath, taken when needed.
+void SyncFInfo::TakeSourceFile(PendingRecord &pending)
+{
+    if (pending.paths.sourceFile.isNull())
+        pending.paths.sourceFile = pending.record->FullPath();
 }
 
 void SyncFInfo::AddMissingLine(const PendingRecord &pending)

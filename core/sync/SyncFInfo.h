@@ -17,6 +17,7 @@
 #include <vector>
 
 class CopyPipeline;
+class FInfo;
 class ZipArchive;
 
 // One synchronisation of a side collection onto a target folder: adds missing folders and
@@ -60,6 +61,7 @@ private:
         QString targetPrefix; // the target folder ending in "/"
         QString backupPrefix; // the backup folder ending in "/"
         bool inside = false;  // the relative path stays inside the target
+        bool fitsLine = true; // the relative path can stand in a line
         bool inBackup = false;
     };
     // Where one source record goes; the folders are held open for what is written there.
@@ -81,6 +83,7 @@ private:
     struct PendingRecord {
         enum Action { Nothing, Current, Add, Replace };
         DV::Ptr<DV::IFileInfo> record;
+        const FInfo *own = nullptr; // the record, when it is one of this library's
         RecordPaths paths;
         QStringList lines;
         Action action = Nothing;
@@ -114,6 +117,9 @@ private:
     static void Prepare(PendingRecord &pending, CopyPipeline &pipeline);
     void Carry(PendingRecord &pending);
     void AddMissingLine(const PendingRecord &pending);
+    static bool CurrentLineFits(const PendingRecord &pending);
+    static bool IsTargetFile(const PendingRecord &pending);
+    static void TakeSourceFile(PendingRecord &pending);
     static bool Commit(std::future<PreparedCopy> &copy);
     void WarnIfChanged(bool changed, const QString &file);
     static void Drop(PendingRecord &pending);

@@ -4,12 +4,12 @@
 
 void SyncLog::add(const QString &line)
 {
-    m_entries.push_back({line, {}});
+    m_entries.push_back({line, {}, true});
 }
 
-void SyncLog::addCurrent(const DV::Ptr<DV::IFileInfo> &record)
+void SyncLog::addCurrent(const DV::Ptr<DV::IFileInfo> &record, bool fits)
 {
-    m_entries.push_back({QString(), record});
+    m_entries.push_back({QString(), record, fits});
 }
 
 QStringList SyncLog::lines() const
@@ -26,8 +26,7 @@ QStringList SyncLog::warnings() const
     QStringList warnings;
     for (const Entry &entry : m_entries) {
         // A "Current" line is a warning only when its name cannot stand in a line.
-        if (entry.current ? !DV::Platform::NativeName::fitsLine(entry.current->RelativeName())
-                          : DV::Platform::NativeName::isWarning(entry.line))
+        if (entry.current ? !entry.fits : DV::Platform::NativeName::isWarning(entry.line))
             warnings.append(entry.current ? fitted(currentLine(*entry.current)) : entry.line);
     }
     return warnings;

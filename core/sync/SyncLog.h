@@ -13,7 +13,8 @@
 class SyncLog {
 public:
     void add(const QString &line);
-    void addCurrent(const DV::Ptr<DV::IFileInfo> &record);
+    // fits: the record's RelativeName can stand in a line.
+    void addCurrent(const DV::Ptr<DV::IFileInfo> &record, bool fits);
     bool isEmpty() const { return m_entries.empty(); }
     QStringList lines() const;
     // The lines that are warnings, the same as those of lines(), building no other line.
@@ -27,6 +28,7 @@ private:
     struct Entry {
         QString line;
         DV::Ptr<DV::IFileInfo> current; // set for a "Current" line not built yet
+        bool fits = true;
     };
     std::vector<Entry> m_entries;
 };
