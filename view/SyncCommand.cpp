@@ -113,6 +113,8 @@ void SyncCommand::RunSync(DV::ISyncInfo &job)
         w.Comparer()->ClearGrid();
         for (const char *line : {"", "Processing Synchronization...", ""})
             w.AddGridMessageLine(QString::fromLatin1(line));
+        // The load's result, if the source needed one, is no word on the run.
+        w.SetStatus(QStringLiteral("Processing Synchronization..."));
         job.SetObjRef(w.CallBack());
         try {
             completed = job.Sync(source.get());

@@ -1,6 +1,7 @@
 #include "CompareRunner.h"
 #include "ComponentLoader.h"
 #include "DVComponents.h"
+#include "GridView.h"
 #include "ISyncInfo.h"
 #include "LaunchCommands.h"
 #include "MainWindow.h"
@@ -63,6 +64,7 @@ private slots:
     void leftOntoRight();
     void rightOntoLeftWithoutBackup();
     void cancelDuringRun();
+    void statusClaimsNothingDuringTheRun_data();
     void statusClaimsNothingDuringTheRun();
     void snapshotTargetFails();
     void logOfQuietRunAndUnwritableLog();
@@ -293,16 +295,27 @@ void SyncCommandTest::cancelDuringRun()
     QVERIFY(!m_window->IsBusy());
 }
 
+void SyncCommandTest::statusClaimsNothingDuringTheRun_data()
+{
+    QTest::addColumn<bool>("comparedFirst"); // else the run loads its source side itself
+    QTest::newRow("source loaded before") << true;
+    QTest::newRow("source loaded by the run") << false;
+}
+
 void SyncCommandTest::statusClaimsNothingDuringTheRun()
 {
+    QFETCH(bool, comparedFirst);
     for (int i = 0; i < 30; ++i)
         writeFile(path(QStringLiteral("L/many/f%1.txt").arg(i, 2, 10, QLatin1Char('0'))), "x");
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTest::mouseClick(m_window->InputFrame()->goButton(), Qt::LeftButton);
-    QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridCompared));
+    if (comparedFirst) {
+        QTest::mouseClick(m_window->InputFrame()->goButton(), Qt::LeftButton);
+        QCOMPARE(m_window->GridModeValue(), int(MainWindow::GridCompared));
+    } else {
+        m_window->GridWidget()->setFocus();
+    }
 
-    // The source side is loaded already: the run itself starts without a load.
     QStringList seen;
     bool syncing = false;
     connect(m_window->ProgressBar(), &QProgressBar::valueChanged, this, [&](int value) {
