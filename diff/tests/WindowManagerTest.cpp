@@ -1,11 +1,10 @@
 // Runs under a window manager (tests/with-window-manager.sh): windows have a frame and a
 // title bar that the window manager adds after they are shown.
 
+#include "FramedMessageBox.h"
 #include "MainWindow.h"
 #include "TestFolder.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -70,31 +69,12 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, title);
-        QString seenTitle;
-        int frameWidth = 0, needed = 0;
-        // The box is modal: look at it from its event loop once it is there, then press OK.
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            poll.stop();
-            QVERIFY(QTest::qWaitForWindowExposed(box));
-            QTRY_VERIFY(frameExtents(*box).top() > 0);
-            seenTitle = box->windowTitle();
-            frameWidth = frameGeometry(*box).width();
-            // The title in a bold face, beside a window icon and three buttons about as
-            // wide as the title bar is high.
-            QFont bold = box->font();
-            bold.setBold(true);
-            needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * frameExtents(*box).top();
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        });
-        poll.start(20);
+        FramedMessageBox box;
         MainWindow w;
         QVERIFY(w.start(arguments));
-        QCOMPARE(seenTitle, title);
-        QVERIFY2(frameWidth >= needed, qPrintable(QStringLiteral("%1 < %2").arg(frameWidth).arg(needed)));
+        QCOMPARE(box.title, title);
+        QVERIFY2(box.frameWidth >= box.neededWidth,
+                 qPrintable(QStringLiteral("%1 < %2").arg(box.frameWidth).arg(box.neededWidth)));
     }
 };
 
