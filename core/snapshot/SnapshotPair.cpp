@@ -7,7 +7,9 @@
 #include "SaveFile.h"
 #include "ZipArchive.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using DV::Platform::FileStatus;
 using DV::Platform::FileSystem;
@@ -50,16 +52,23 @@ SnapshotPair::SnapshotPair(const QString &snapshotPath)
 
 void SnapshotPair::begin(const FileStatus &newSnapshot, const QString &stagedZip)
 {
-    const FileStatus zip = FileSystem::requireFile(stagedZip);
+    m_newZip = FileSystem::requireFile(stagedZip);
     const QByteArray name = DV::Platform::NativeName::encode(FileSystem::fileName(stagedZip)).toPercentEncoding();
     DV::Platform::SaveFile marker(m_marker);
-    marker.write(identityLine("snp", newSnapshot) + '\n' + identityLine("zip", zip) + ' ' + name + '\n');
+    marker.write(identityLine("snp", newSnapshot) + '\n' + identityLine("zip", m_newZip) + ' ' + name + '\n');
     marker.commit();
+}
+
+bool SnapshotPair::zipInPlace() const
+{
+    return sameFile(FileSystem::fileStatus(m_zip), m_newZip);
 }
 
 void SnapshotPair::end()
 {
-    FileSystem::deleteFile(m_marker);
+    // Another run that met the pair half made may have finished it and dropped the marker.
+    if (FileSystem::fileExists(m_marker))
+        FileSystem::deleteFile(m_marker);
 }
 
 std::optional<SnapshotPair::Marker> SnapshotPair::readMarker() const
@@ -89,12 +98,11 @@ bool SnapshotPair::settle()
     bool newZip = sameFile(FileSystem::fileStatus(m_zip), marker->zip);
     const bool staged = sameFile(FileSystem::fileStatus(marker->stagedZip), marker->zip);
     try {
+        // A new zip that never took its name is left to the sweep of temporaries: the save
+        // that wrote it may still be running.
         if (newSnapshot && !newZip && staged) {
             ZipArchive::PutStagedInPlace(marker->stagedZip, m_zip);
             newZip = true;
-        } else if (!newSnapshot && staged) {
-            // Killed before the first rename: the old pair stands, the new zip is of no use.
-            FileSystem::deleteFile(marker->stagedZip);
         }
         if (newSnapshot == newZip)
             FileSystem::deleteFile(m_marker);
@@ -114,8 +122,10 @@ void SnapshotPair::requireMatching()
                                  DV::Platform::NativeName::escaped(m_marker)));
 }
 
-void SnapshotPair::killPointForTests()
+void SnapshotPair::betweenRenamesForTests()
 {
     if (qEnvironmentVariableIsSet("DV_SNAPSHOT_KILL_BETWEEN_RENAMES"))
         std::raise(SIGKILL);
+    if (const int pause = qEnvironmentVariableIntValue("DV_SNAPSHOT_PAUSE_BETWEEN_RENAMES"); pause > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
 }

@@ -17,6 +17,8 @@ public:
     // Before the first rename: the file that becomes the snapshot, and the zip beside it
     // that is still under its temporary name.
     void begin(const DV::Platform::FileStatus &newSnapshot, const QString &stagedZip);
+    // True when the zip has the name already: another run finished the pair.
+    bool zipInPlace() const;
     // After the second rename.
     void end();
 
@@ -26,8 +28,9 @@ public:
     // settle(), with an error naming both files when they do not belong together.
     void requireMatching();
 
-    // For tests: with DV_SNAPSHOT_KILL_BETWEEN_RENAMES set, the process ends here as if killed.
-    static void killPointForTests();
+    // For tests: with DV_SNAPSHOT_KILL_BETWEEN_RENAMES set the process ends here as if
+    // killed; DV_SNAPSHOT_PAUSE_BETWEEN_RENAMES=ms waits here for another run to meet the pair.
+    static void betweenRenamesForTests();
 
 private:
     struct Marker {
@@ -40,4 +43,5 @@ private:
     QString m_snapshot;
     QString m_zip;
     QString m_marker;
+    DV::Platform::FileStatus m_newZip;
 };

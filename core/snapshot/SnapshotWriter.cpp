@@ -170,8 +170,13 @@ bool SnapshotWriter::writeFile(const QString &path, bool zip, int16_t level)
     }
     pair.begin(file.status(), stagedZip);
     file.commit();
-    SnapshotPair::killPointForTests();
-    archive->PutInPlace();
+    SnapshotPair::betweenRenamesForTests();
+    try {
+        archive->PutInPlace();
+    } catch (const DV::Error &) {
+        if (!pair.zipInPlace())
+            throw;
+    }
     pair.end();
     return cancelled;
 }

@@ -6,12 +6,14 @@
 #include "E2eFixture.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <zip.h>
 
@@ -374,6 +376,35 @@ void KillRunTest::runSnapTrials()
         EXPECT_EQ(entrySizes(out + "/tree.zip"), allSizes(true));
     });
     report(figures, "Snap with zip");
+}
+
+// A run that reads the snapshot while a save of it waits between its two renames finishes
+// the pair; the save then finds its zip in place and succeeds too.
+TEST_F(KillRunTest, ReaderMeetingASaveBetweenItsRenamesLeavesTheNewPairAndBothSucceed)
+{
+    const QString out = path("out");
+    const QString ini = snapJob();
+    QByteArray oldSnapshot;
+    QByteArray oldZip;
+    makeOldPair(ini, oldSnapshot, oldZip);
+    QProcess writer;
+    QProcessEnvironment environment = m_env;
+    environment.insert("DV_SNAPSHOT_PAUSE_BETWEEN_RENAMES", "3000");
+    writer.setProcessEnvironment(environment);
+    writer.start(DVVIEW_PROGRAM, {ini});
+    ASSERT_TRUE(writer.waitForStarted());
+    const QDeadlineTimer deadline(60000);
+    while (!QFile::exists(out + "/tree.snp.pair") && !deadline.hasExpired() && writer.state() == QProcess::Running)
+        QThread::msleep(5);
+    ASSERT_TRUE(QFile::exists(out + "/tree.snp.pair"));
+    const Run reader = runDvview(listJob());
+    EXPECT_EQ(reader.exitCode, 0) << readFile(path("run.log")).constData();
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(writer.exitCode(), 0) << readFile(path("run.log")).constData();
+    EXPECT_EQ(recordSizes(readFile(out + "/tree.snp")), allSizes(true));
+    EXPECT_EQ(entrySizes(out + "/tree.zip"), allSizes(true));
+    EXPECT_EQ(filesBelow(out), QStringList({"tree.snp", "tree.zip"}));
 }
 
 // Two syncs of one source into one empty target at once: a file the other run made first is
