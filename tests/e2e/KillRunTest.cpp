@@ -180,18 +180,32 @@ protected:
     void runSyncTrials(bool backup);
     void runSnapTrials();
 
+    struct Pair {
+        QByteArray snapshot;
+        QByteArray zip;
+    };
+
     // The old pair: a snapshot of the previous versions with its zip; the source then holds
     // the current versions.
-    void makeOldPair(const QString &ini, QByteArray &oldSnapshot, QByteArray &oldZip)
+    Pair makeOldPair(const QString &ini)
     {
         QDir().mkpath(path("out"));
         for (int i = 0; i < FileCount; ++i)
             writeVersion(path("src/" + relativeName(i)), i, false);
         timedRun(ini);
-        oldSnapshot = readFile(path("out/tree.snp"));
-        oldZip = readFile(path("out/tree.zip"));
+        const Pair old{readFile(path("out/tree.snp")), readFile(path("out/tree.zip"))};
         for (int i = 0; i < FileCount; ++i)
             writeVersion(path("src/" + relativeName(i)), i, true);
+        return old;
+    }
+
+    // dvview started on the job with one test seam set.
+    void startWithSeam(QProcess &process, const QString &ini, const QString &seam, const QString &value) const
+    {
+        QProcessEnvironment environment = m_env;
+        environment.insert(seam, value);
+        process.setProcessEnvironment(environment);
+        process.start(DVVIEW_PROGRAM, {ini});
     }
 
     QString snapJob() const
@@ -335,14 +349,12 @@ void KillRunTest::runSnapTrials()
 {
     const QString out = path("out");
     const QString ini = snapJob();
-    QByteArray oldSnapshot;
-    QByteArray oldZip;
-    makeOldPair(ini, oldSnapshot, oldZip);
-    ASSERT_EQ(recordSizes(oldSnapshot), allSizes(false));
+    const Pair old = makeOldPair(ini);
+    ASSERT_EQ(recordSizes(old.snapshot), allSizes(false));
     const auto prepare = [&] {
         QDir(out).removeRecursively();
-        writeFile(out + "/tree.snp", oldSnapshot);
-        writeFile(out + "/tree.zip", oldZip);
+        writeFile(out + "/tree.snp", old.snapshot);
+        writeFile(out + "/tree.zip", old.zip);
     };
     const Figures figures = killTrials(ini, prepare, [&](int trial, int delay, Figures &figures) {
         // Killed between the two renames: the pair is what the next reader sees.
@@ -353,7 +365,7 @@ void KillRunTest::runSnapTrials()
                                  .arg(trial).arg(delay);
         }
         const QByteArray snapshot = readFile(out + "/tree.snp");
-        const bool oldPair = snapshot == oldSnapshot && readFile(out + "/tree.zip") == oldZip;
+        const bool oldPair = snapshot == old.snapshot && readFile(out + "/tree.zip") == old.zip;
         const bool newPair = recordSizes(snapshot) == allSizes(true) && entrySizes(out + "/tree.zip") == allSizes(true);
         if (!oldPair && !newPair) {
             ++figures.faults;
@@ -384,14 +396,9 @@ TEST_F(KillRunTest, ReaderMeetingASaveBetweenItsRenamesLeavesTheNewPairAndBothSu
 {
     const QString out = path("out");
     const QString ini = snapJob();
-    QByteArray oldSnapshot;
-    QByteArray oldZip;
-    makeOldPair(ini, oldSnapshot, oldZip);
+    makeOldPair(ini);
     QProcess writer;
-    QProcessEnvironment environment = m_env;
-    environment.insert("DV_SNAPSHOT_PAUSE_BETWEEN_RENAMES", "3000");
-    writer.setProcessEnvironment(environment);
-    writer.start(DVVIEW_PROGRAM, {ini});
+    startWithSeam(writer, ini, "DV_SNAPSHOT_PAUSE_BETWEEN_RENAMES", "3000");
     ASSERT_TRUE(writer.waitForStarted());
     const QDeadlineTimer deadline(60000);
     while (!QFile::exists(out + "/tree.snp.pair") && !deadline.hasExpired() && writer.state() == QProcess::Running)
@@ -458,9 +465,7 @@ TEST_F(KillRunTest, SnapKilledBetweenItsTwoRenamesIsFinishedByTheNextRun)
 {
     const QString out = path("out");
     const QString ini = snapJob();
-    QByteArray oldSnapshot;
-    QByteArray oldZip;
-    makeOldPair(ini, oldSnapshot, oldZip);
+    const Pair old = makeOldPair(ini);
     const QStringList pair = {"tree.snp", "tree.zip"};
     const struct {
         const char *name;
@@ -470,17 +475,14 @@ TEST_F(KillRunTest, SnapKilledBetweenItsTwoRenamesIsFinishedByTheNextRun)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(out).removeRecursively();
-        writeFile(out + "/tree.snp", oldSnapshot);
-        writeFile(out + "/tree.zip", oldZip);
+        writeFile(out + "/tree.snp", old.snapshot);
+        writeFile(out + "/tree.zip", old.zip);
         QProcess killed;
-        QProcessEnvironment environment = m_env;
-        environment.insert("DV_SNAPSHOT_KILL_BETWEEN_RENAMES", "1");
-        killed.setProcessEnvironment(environment);
-        killed.start(DVVIEW_PROGRAM, {ini});
+        startWithSeam(killed, ini, "DV_SNAPSHOT_KILL_BETWEEN_RENAMES", "1");
         ASSERT_TRUE(killed.waitForFinished(60000));
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
         ASSERT_EQ(recordSizes(readFile(out + "/tree.snp")), allSizes(true));
-        ASSERT_EQ(readFile(out + "/tree.zip"), oldZip);
+        ASSERT_EQ(readFile(out + "/tree.zip"), old.zip);
         ASSERT_TRUE(QFile::exists(out + "/tree.snp.pair"));
         if (c.zipLost) {
             for (const QString &file : filesBelow(out)) {
@@ -491,7 +493,7 @@ TEST_F(KillRunTest, SnapKilledBetweenItsTwoRenamesIsFinishedByTheNextRun)
             EXPECT_EQ(refused.exitCode, 1);
             const QString reason = "The snapshot " + out + "/tree.snp and its zip " + out + "/tree.zip do not belong together";
             EXPECT_TRUE(readFile(path("run.log")).contains(reason.toUtf8())) << readFile(path("run.log")).constData();
-            EXPECT_EQ(readFile(out + "/tree.zip"), oldZip);
+            EXPECT_EQ(readFile(out + "/tree.zip"), old.zip);
         }
         const Run next = runDvview(c.reader && !c.zipLost ? listJob() : ini);
         EXPECT_EQ(next.exitCode, 0) << readFile(path("run.log")).constData();
