@@ -261,6 +261,7 @@ void SyncFInfo::ProcessRecords(ZipArchive *archive, const QString &extractionBas
     m_target = TargetFolderReader::Listing();
     m_targetOf.reset();
     m_folder.reset();
+    m_nextFolder = 0; // the folders worked out for the reader serve the records again
     m_lastBackupHandle.reset();
     CopyPipeline pipeline;
     std::deque<PendingRecord> ahead;
@@ -345,8 +346,15 @@ SyncFInfo::PendingRecord SyncFInfo::Decide(const DV::Ptr<DV::IFileInfo> &record,
 const std::shared_ptr<const SyncFInfo::FolderPaths> &SyncFInfo::FolderFor(const QString &relativePath)
 {
     // Records of one folder share their relative path's text.
-    if (m_folder && (m_folder->relativePath.constData() == relativePath.constData() || m_folder->relativePath == relativePath))
+    const auto isFor = [&relativePath](const FolderPaths &folder) {
+        return folder.relativePath.constData() == relativePath.constData() || folder.relativePath == relativePath;
+    };
+    if (m_folder && isFor(*m_folder))
         return m_folder;
+    if (m_nextFolder < m_folders.size() && isFor(*m_folders[m_nextFolder])) {
+        m_folder = m_folders[m_nextFolder++];
+        return m_folder;
+    }
     auto folder = std::make_shared<FolderPaths>();
     folder->relativePath = relativePath;
     folder->inside = staysInside(relativePath);
@@ -388,12 +396,19 @@ bool SyncFInfo::InBackup(const QString &folder) const
 std::vector<QString> SyncFInfo::TargetFolders()
 {
     std::vector<QString> folders;
+    m_folder.reset(); // a folder of an earlier run has its backup folder
+    m_folders.clear();
+    m_nextFolder = 0;
     for (m_source->MoveFirst(); !m_source->IsEOF(); m_source->MoveNext()) {
         const std::shared_ptr<const FolderPaths> last = m_folder;
         const DV::Ptr<DV::IFileInfo> record = m_source->ItemViaIdx();
         const FInfo *own = FInfo::fromInterface(record.get());
         const FolderPaths &folder = *FolderFor(own ? own->folderRef().relativePath : record->RelativePath());
-        if (m_folder != last && folder.inside && !folder.inBackup)
+        if (m_folder == last)
+            continue;
+        m_folders.push_back(m_folder);
+        m_nextFolder = m_folders.size();
+        if (folder.inside && !folder.inBackup)
             folders.push_back(folder.relativeFolder);
     }
     return folders;

@@ -162,8 +162,11 @@ private:
     std::unique_ptr<TargetFolderReader> m_targetReader;
     TargetFolderReader::Listing m_target;
     std::shared_ptr<const FolderPaths> m_targetOf; // the folder m_target was read for
-    // The folders of the last relative path (records of one folder share it).
+    // The folders of the last relative path (records of one folder share it), and those of
+    // every relative path in the records' order.
     std::shared_ptr<const FolderPaths> m_folder;
+    std::vector<std::shared_ptr<const FolderPaths>> m_folders;
+    size_t m_nextFolder = 0;
     // The backup folder last written to, below the backup root.
     QString m_lastBackupRelative;
     FolderHandle::Ptr m_lastBackupHandle;
