@@ -29,6 +29,8 @@ until [ -e "$work/ready" ]; do
     kill -0 "$wm" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
     sleep 0.05
 done
+# Under the sanitizers: the window system's libraries keep memory of their own to the end.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/window-system-leaks.supp"
 status=0
 QT_QPA_PLATFORM=xcb "$@" || status=$?
 exit "$status"
