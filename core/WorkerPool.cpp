@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Tasks that gather before a sleeping thread is woken for them.
+constexpr size_t WakeAfter = 8;
+
+} // namespace
+
 WorkerPool::WorkerPool(unsigned threads)
 {
     for (unsigned i = 0; i < threads; ++i)
@@ -10,12 +17,13 @@ WorkerPool::WorkerPool(unsigned threads)
 
 WorkerPool::~WorkerPool()
 {
+    dropQueued();
     {
         const std::lock_guard lock(m_mutex);
-        m_queue.clear();
         m_stop = true;
     }
-    m_queued.notify_all();
+    m_wakeups.fetch_add(1);
+    m_wakeups.notify_all();
     for (std::thread &worker : m_workers)
         worker.join();
 }
@@ -27,34 +35,76 @@ unsigned WorkerPool::ioThreads()
 
 void WorkerPool::dropQueued()
 {
-    const std::lock_guard lock(m_mutex);
-    m_queue.clear();
-}
-
-void WorkerPool::queue(std::function<void()> task)
-{
-    if (m_workers.empty()) {
-        task();
-        return;
-    }
+    std::deque<std::shared_ptr<Job>> dropped;
     {
         const std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(task));
+        dropped.swap(m_queue);
     }
-    m_queued.notify_one();
+    for (const std::shared_ptr<Job> &job : dropped)
+        job->finish(Job::Dropped);
+}
+
+void WorkerPool::queue(std::shared_ptr<Job> job)
+{
+    if (m_workers.empty()) {
+        job->run();
+        return;
+    }
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(job));
+        wake = m_sleeping > 0 && m_queue.size() >= WakeAfter;
+    }
+    if (wake)
+        wakeOne();
+}
+
+void WorkerPool::waitFor(Job &job)
+{
+    if (job.m_state.load(std::memory_order_acquire) != Job::Pending)
+        return;
+    bool wake = false;
+    {
+        // The job may be among the few queued tasks that no thread has been woken for.
+        const std::lock_guard lock(m_mutex);
+        wake = m_sleeping > 0 && !m_queue.empty();
+    }
+    if (wake)
+        wakeOne();
+    while (job.m_state.load(std::memory_order_acquire) == Job::Pending)
+        job.m_state.wait(Job::Pending, std::memory_order_acquire);
+}
+
+void WorkerPool::wakeOne()
+{
+    m_wakeups.fetch_add(1);
+    m_wakeups.notify_one();
 }
 
 void WorkerPool::work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_queued.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        while (!m_stop && m_queue.empty()) {
+            ++m_sleeping;
+            const uint32_t seen = m_wakeups.load();
+            lock.unlock();
+            m_wakeups.wait(seen);
+            lock.lock();
+            --m_sleeping;
+        }
         if (m_stop)
             return;
-        std::function<void()> task = std::move(m_queue.front());
+        std::shared_ptr<Job> job = std::move(m_queue.front());
         m_queue.pop_front();
+        // A run of tasks behind this one is work for one more thread.
+        const bool wake = m_sleeping > 0 && m_queue.size() >= WakeAfter;
         lock.unlock();
-        task();
+        if (wake)
+            wakeOne();
+        job->run();
+        job.reset();
         lock.lock();
     }
 }

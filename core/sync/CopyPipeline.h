@@ -4,8 +4,6 @@
 #include "FolderHandle.h"
 #include "WorkerPool.h"
 
-#include <future>
-
 // Prepares copies on worker threads while the synchronisation decides on the records after
 // them; each copy is put in place by the one who asked for it, in its own order.
 class CopyPipeline {
@@ -16,11 +14,11 @@ public:
     CopyPipeline();
 
     // newFile: a folder listing has just shown the name free.
-    std::future<PreparedCopy> prepare(const QString &source, const FolderHandle::Ptr &folder, const QString &name,
-                                      bool newFile);
+    WorkerPool::Future<PreparedCopy> prepare(const QString &source, const FolderHandle::Ptr &folder,
+                                             const QString &name, bool newFile);
     // A file of one open folder into another, as a backup copy.
-    std::future<PreparedCopy> prepare(const FolderHandle::Ptr &sourceFolder, const QString &sourceName,
-                                      const FolderHandle::Ptr &folder, const QString &name);
+    WorkerPool::Future<PreparedCopy> prepare(const FolderHandle::Ptr &sourceFolder, const QString &sourceName,
+                                             const FolderHandle::Ptr &folder, const QString &name);
     // The copies not started are not made: their results hold a broken promise.
     void dropQueued() { m_workers.dropQueued(); }
 

@@ -567,7 +567,7 @@ void SyncFInfo::AddMissingLine(const PendingRecord &pending)
 }
 
 // Puts a prepared copy in place; true when its source changed while it was copied.
-bool SyncFInfo::Commit(std::future<PreparedCopy> &copy)
+bool SyncFInfo::Commit(WorkerPool::Future<PreparedCopy> &copy)
 {
     PreparedCopy prepared = copy.get();
     prepared.commit();
@@ -591,7 +591,7 @@ void SyncFInfo::Drop(PendingRecord &pending)
 // The record's copies prepared so far are discarded; its turn prepares them again.
 void SyncFInfo::DropCopies(PendingRecord &pending)
 {
-    for (std::future<PreparedCopy> *copy : {&pending.backupCopy, &pending.copy}) {
+    for (WorkerPool::Future<PreparedCopy> *copy : {&pending.backupCopy, &pending.copy}) {
         if (!copy->valid())
             continue;
         try {

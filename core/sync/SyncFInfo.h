@@ -11,7 +11,6 @@
 #include <QStringList>
 
 #include <exception>
-#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -91,8 +90,8 @@ private:
         bool copyWanted = false;
         bool newFile = false; // a folder listing has just shown the target free
         bool copiesQueued = false;
-        std::future<PreparedCopy> backupCopy;
-        std::future<PreparedCopy> copy;
+        WorkerPool::Future<PreparedCopy> backupCopy;
+        WorkerPool::Future<PreparedCopy> copy;
         int64_t bytes = 0;
         std::vector<MadeFolder> madeFolders; // outermost first
         std::exception_ptr error;
@@ -120,7 +119,7 @@ private:
     static bool CurrentLineFits(const PendingRecord &pending);
     static bool IsTargetFile(const PendingRecord &pending);
     static void TakeSourceFile(PendingRecord &pending);
-    static bool Commit(std::future<PreparedCopy> &copy);
+    static bool Commit(WorkerPool::Future<PreparedCopy> &copy);
     void WarnIfChanged(bool changed, const QString &file);
     static void Drop(PendingRecord &pending);
     static void DropCopies(PendingRecord &pending);

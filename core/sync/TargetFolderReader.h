@@ -9,7 +9,6 @@
 
 #include <deque>
 #include <functional>
-#include <future>
 #include <vector>
 
 // Reads the target folders of a synchronisation, a few at a time ahead of the record loop:
@@ -45,6 +44,6 @@ private:
     std::vector<QString> m_folders;
     WantVersion m_wantVersion;
     size_t m_next = 0;
-    std::deque<std::future<Listing>> m_pending;
+    std::deque<WorkerPool::Future<Listing>> m_pending;
     WorkerPool m_workers; // last: stops before the folders it reads go
 };
