@@ -21,6 +21,12 @@ bench_ensure_built() {
 # the write-back of another: "<seconds> <MB>". A failed run stops the benchmark.
 measure() {
     sync
+    measure_unflushed "$@"
+}
+
+# The same without the flush: the write-back of earlier runs may fall into this one, as it
+# does for a user's runs.
+measure_unflushed() {
     "$bench_bin/dvbench_time" "$@" || { echo "bench: failed: $*" >&2; exit 1; }
 }
 

@@ -1,6 +1,6 @@
 // Synchronisation and snapshot benchmark driver: one operation through DVCore's interfaces
 // per run, timed from outside as a whole process.
-//   dvsync_bench sync <source> <target>
+//   dvsync_bench sync <source> <target>      with the defaults of a Sync action
 //   dvsync_bench save <source> <snapshot> [zip level]
 //   dvsync_bench load <snapshot>     also prints "records=<n> bytes_per_record=<b>", the
 //                                    peak memory the records added
@@ -24,22 +24,27 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-DV::Ptr<DV::IFileInfos> load(const QString &root)
+// attribs: every file for the snapshots, the action's default set for a sync.
+DV::Ptr<DV::IFileInfos> load(const QString &root, const QString &attribs = QStringLiteral("ARHS"))
 {
     auto infos = DV::Platform::createObject<DV::IFileInfos>(QString::fromLatin1(DV::ProgId_FInfos));
     infos->SetIncludeSub(true);
-    infos->SetFileAttribs(QStringLiteral("ARHS"));
+    infos->SetFileAttribs(attribs);
     infos->GetInfo(root);
     return infos;
 }
 
+// As a Sync action the editor makes runs: missing folders and files added, only newer files
+// replaced, replaced files backed up.
 void sync(const QString &source, const QString &target)
 {
     auto job = DV::Platform::createObject<DV::ISyncInfo>(QString::fromLatin1(DV::ProgId_SyncFInfo));
     job->SetAddFolders(true);
     job->SetAddFiles(true);
+    job->SetOverrideNewer(true);
+    job->SetBackup(true);
     job->SetTargetRoot(target);
-    job->Sync(load(source).get());
+    job->Sync(load(source, QStringLiteral("ARH")).get());
 }
 
 int run(const QStringList &args)

@@ -2,9 +2,11 @@
 # Synchronisation and snapshot benchmark, each side a whole process, interleaved on a warm cache:
 #   sync_full_<n>        dvview job.ini (a Sync action with the action defaults: Backup and
 #                        OverrideIfNewer on) onto an empty target, against cp -a; the bare
-#                        engine (dvsync_bench) beside it
+#                        engine (dvsync_bench, with the same options) beside it
 #   sync_noop_<n>        the same sync again with nothing to do, against rsync -a
-#   sync_full_large_<n>  files of 0 to 8 MB (most under 170 KB) onto an empty target, against cp -a
+#   sync_full_large_<n>  files of 0 to 8 MB (most under 170 KB) onto an empty target, against cp -a;
+#                        _unflushed: without the sync before each run, so that the write-back
+#                        of the run before falls into the next one, on both sides
 #   snapshot_save, snapshot_load against find printing the same fields, snapshot_save_action
 #   the save through a Snap action (dvview job.ini); snapshot_with_zip against zip -r
 #   bench/sync/run.sh [--full]   (40,000 small files and 200 large; --full: 200,000 and 20,000)
@@ -62,6 +64,8 @@ cp_small() { measure cp -a "$small" "$work/small.peer"; }
 rsync_small() { measure rsync -a "$small/" "$work/small.peer/"; }
 ours_big() { measure "$bench_bin/dvview" "$work/big.ini"; }
 cp_big() { measure cp -a "$big" "$work/big.peer"; }
+ours_big_unflushed() { measure_unflushed "$bench_bin/dvview" "$work/big.ini"; }
+cp_big_unflushed() { measure_unflushed cp -a "$big" "$work/big.peer"; }
 
 goal "sync_full_$files" "ratio <= 0.8 against cp -a"
 versus "sync_full_$files" cp_a ours_small cp_small clear_targets
@@ -75,6 +79,7 @@ versus "sync_noop_${files}_engine" rsync_a engine_small rsync_small
 
 goal "sync_full_large_$large" "ratio <= 1.0 against cp -a"
 versus "sync_full_large_$large" cp_a ours_big cp_big clear_targets
+versus "sync_full_large_${large}_unflushed" cp_a ours_big_unflushed cp_big_unflushed clear_targets
 clear_targets
 
 find_fields() { measure env TZ=UTC sh -c 'find "$1" -type f -printf "%h\t%f\t%s\t%TD %TT\t%m\n" > "$2"' sh "$small" "$work/find.txt"; }
