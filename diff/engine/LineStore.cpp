@@ -226,15 +226,6 @@ CommonEnds commonEnds(const LineStore &left, const LineStore &right)
     return {top, left.commonTrailingLines(right, limit)};
 }
 
-bool isBlankText(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c != u' ')
-            return false;
-    }
-    return true;
-}
-
 LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding)
     : m_data(std::move(data)), m_encoding(encoding), m_bodyStart(bodyStart)
 {

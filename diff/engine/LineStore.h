@@ -41,15 +41,14 @@ public:
 
     // Line n (from 1) with every tab replaced by four spaces.
     QString line(int64_t n) const { return text(rawLine(n)); }
-    // The same for raw, the bytes of one of the lines.
-    QString text(QByteArrayView raw) const;
     // Its first limit characters, decoding no more of the line than they need; cut tells
     // whether the line goes on.
     QString linePrefix(int64_t n, qsizetype limit, bool &cut) const;
-    // The same text case-folded, written into out (whose storage is reused).
-    void foldedLine(int64_t n, QString &out) const { foldedText(rawLine(n), out); }
+    // The text of raw, the bytes of one of the lines (or of a piece cut from it).
+    QString text(QByteArrayView raw) const;
+    // The text of raw case-folded, written into out (whose storage is reused).
     void foldedText(QByteArrayView raw, QString &out) const;
-    // Whether the text of raw, a line, is blank (isBlankText).
+    // Whether the text of raw, a line, is empty after removing leading and trailing blanks.
     bool isBlank(QByteArrayView raw) const;
     // The bytes of raw up to a character's start, at most limit of them: where a line can be
     // cut into pieces that decode to its text.
@@ -103,8 +102,5 @@ private:
 
 // The lines left and right share at their ends; none when their encodings differ.
 CommonEnds commonEnds(const LineStore &left, const LineStore &right);
-
-// Empty after removing leading and trailing blanks.
-bool isBlankText(QStringView text);
 
 } // namespace DV::Diff
