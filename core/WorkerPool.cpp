@@ -64,13 +64,14 @@ void WorkerPool::waitFor(Job &job)
 {
     if (job.m_state.load(std::memory_order_acquire) != Job::Pending)
         return;
-    bool wake = false;
+    size_t wake = 0;
     {
-        // The job may be among the few queued tasks that no thread has been woken for.
+        // The job may be among the few queued tasks that no thread has been woken for: they
+        // all go to work now, side by side.
         const std::lock_guard lock(m_mutex);
-        wake = m_sleeping > 0 && !m_queue.empty();
+        wake = std::min<size_t>(m_sleeping, m_queue.size());
     }
-    if (wake)
+    for (; wake > 0; --wake)
         wakeOne();
     while (job.m_state.load(std::memory_order_acquire) == Job::Pending)
         job.m_state.wait(Job::Pending, std::memory_order_acquire);
