@@ -8,6 +8,8 @@
 #include "KeyHash.h"
 #include "WildcardPattern.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <numeric>
 
@@ -84,11 +86,11 @@ struct FInfos::ScanState {
     void addLeftOut(std::vector<uint32_t>::const_iterator first, std::vector<uint32_t>::const_iterator last,
                     const FInfo &kept, QStringList &leftOut) const
     {
-        QStringList names{kept.RelativeName()};
+        QSet<QString> names{kept.RelativeName()};
         for (; first != last; ++first) {
             const QString name = found[*first]->RelativeName();
             if (!names.contains(name)) {
-                names << name;
+                names.insert(name);
                 leftOut << name;
             }
         }
