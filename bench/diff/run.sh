@@ -5,6 +5,7 @@
 # memory against the size of the two files goes to standard error.
 #   bench/diff/run.sh [--full]     (10,000 and 100,000 lines; --full adds 1,000,000)
 # Prints: BENCH diff_<kind>_<lines> ours=<s> gnu_diff=<s> ratio=<ours/peer> rss_mb=<peak MB>
+# and on standard error the same ratio for our time above that on two empty files.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 export QT_QPA_PLATFORM=offscreen
@@ -30,7 +31,9 @@ gnu_diff() { measure sh -c 'diff -- "$1" "$2"; [ $? -le 1 ]' diff "$left" "$righ
 base=$("$bench_bin/dvdiff_bench" align "$left" "$right")
 base=${base##*rss_mb=}
 ours >/dev/null
-echo "diff: two empty files: $(ours) (seconds, peak MB) for the program's start-up and exit" >&2
+floor=$(ours)
+echo "diff: two empty files: $floor (seconds, peak MB) for the program's start-up and exit" >&2
+floor=${floor% *}
 
 for n in "${sizes[@]}"; do
     for kind in "${kinds[@]}"; do
@@ -43,6 +46,10 @@ for n in "${sizes[@]}"; do
             printf "diff: %s: files %.1f MB, comparison peak %.1f MB, %.1f MB above two empty files = %.2f x the files\n",
                    name, bytes / 1048576, mb, mb - base, (mb - base) * 1048576 / bytes }' >&2
         goal "$name" "ratio <= 1.0 against gnu_diff, comparison memory <= 3 x the two files"
-        versus "$name" gnu_diff ours gnu_diff
+        line=$(versus "$name" gnu_diff ours gnu_diff)
+        echo "$line"
+        awk -v line="$line" -v floor="$floor" 'BEGIN {
+            split(line, f, /[ =]/); ours = f[4]; peer = f[6]
+            printf "diff: %s: %.3f s above two empty files = %.2f x gnu_diff\n", f[2], ours - floor, (ours - floor) / peer }' >&2
     done
 done
