@@ -108,6 +108,9 @@ int64_t peakGrowthOfComparison(const QString &left, const QString &right)
 // size: their text once, and pieces of it.
 TEST(LongLines, PairFitsInTwiceItsSize)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory and quarantine are no measure of ours";
+#endif
     constexpr qsizetype Size = qsizetype(32) << 20;
     const QByteArray x(Size, 'x');
     struct Case {
