@@ -19,7 +19,7 @@ void check(bool condition)
         std::abort();
 }
 
-void loadOnce(const QString &path, bool headerOnly, const SnapshotReader::Selection &selection)
+void loadOnce(const QString &path, bool headerOnly, SnapshotReader::Selection selection)
 {
     SnapshotReader reader(path);
     try {

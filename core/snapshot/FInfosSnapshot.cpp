@@ -98,7 +98,8 @@ void readHeader(FInfos &infos)
 {
     infos.resetRecords();
     requireMatchingPair(infos.Root());
-    SnapshotReader(infos.Root()).load(true, selectionOf(infos),
+    SnapshotReader::Selection selection = selectionOf(infos);
+    SnapshotReader(infos.Root()).load(true, selection,
                                       [&infos](const SnapshotFormat::Header &header) {
                                           applyHeader(infos, header);
                                           infos.SetIncludeSub(header.includeSub);
@@ -114,11 +115,13 @@ void load(FInfos &infos)
     infos.resetRecords();
     requireMatchingPair(infos.Root());
     FInfo::FolderRef folder;
+    SnapshotReader::Selection selection = selectionOf(infos);
     SnapshotReader(infos.Root()).load(
-        false, selectionOf(infos), [&infos](const SnapshotFormat::Header &header) { applyHeader(infos, header); },
+        false, selection, [&infos](const SnapshotFormat::Header &header) { applyHeader(infos, header); },
         [&infos, &folder](SnapshotFormat::Record &&line) {
             infos.appendRecord(makeRecord(infos.Root(), folder, std::move(line)));
         });
+    infos.SetFileAttribs(selection.fileAttribs);
 }
 
 QString extractZipFile(FInfos &infos, const QString &sKey, int32_t lSide)

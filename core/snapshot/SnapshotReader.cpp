@@ -77,7 +77,7 @@ bool isRelativePathInside(const QString &relativePath)
 
 SnapshotReader::SnapshotReader(QString path) : m_path(std::move(path)) { }
 
-void SnapshotReader::load(bool headerOnly, const Selection &selection,
+void SnapshotReader::load(bool headerOnly, Selection &selection,
                           const std::function<void(const Header &)> &onHeader,
                           const std::function<void(Record &&)> &onRecord)
 {
@@ -88,7 +88,7 @@ void SnapshotReader::load(bool headerOnly, const Selection &selection,
     }
 }
 
-void SnapshotReader::process(bool headerOnly, const Selection &selection,
+void SnapshotReader::process(bool headerOnly, Selection &selection,
                              const std::function<void(const Header &)> &onHeader,
                              const std::function<void(Record &&)> &onRecord)
 {
@@ -216,16 +216,13 @@ Record SnapshotReader::parseRecord(const QString &line, qsizetype lineNumber)
     return record;
 }
 
-bool SnapshotReader::admits(const Record &record, const Header &header, const Selection &selection)
+bool SnapshotReader::admits(const Record &record, const Header &header, Selection &selection)
 {
     if (!selection.levelOk(record.relativePath))
         return false;
     if (selection.filter != header.filter && selection.inFilter && !selection.inFilter(record.fileName))
         return false;
-    if (selection.fileAttribs != header.fileAttribs) {
-        QString attributeSet = selection.fileAttribs;
-        if (!CoreHelpers::AttribPassesFilter(record.attrib, attributeSet))
-            return false;
-    }
+    if (selection.fileAttribs != header.fileAttribs && !CoreHelpers::AttribPassesFilter(record.attrib, selection.fileAttribs))
+        return false;
     return true;
 }

@@ -17,6 +17,7 @@ public:
         QString filter;
         // Matches a file name against the collection's filter; empty when it has no pattern.
         std::function<bool(const QString &)> inFilter;
+        // Upper-cased in place once a record is tested against it.
         QString fileAttribs;
     };
 
@@ -26,19 +27,19 @@ public:
     // admitted record in file order. Every failure, also one thrown by the call-backs,
     // leaves as "Unable to load snp File. Incorrect File format." with the cause on the
     // next line.
-    void load(bool headerOnly, const Selection &selection,
+    void load(bool headerOnly, Selection &selection,
               const std::function<void(const SnapshotFormat::Header &)> &onHeader,
               const std::function<void(SnapshotFormat::Record &&)> &onRecord);
 
 private:
-    void process(bool headerOnly, const Selection &selection,
+    void process(bool headerOnly, Selection &selection,
                  const std::function<void(const SnapshotFormat::Header &)> &onHeader,
                  const std::function<void(SnapshotFormat::Record &&)> &onRecord);
     SnapshotFormat::Header readAppHeader(class BoundedLineReader &reader);
     void readScanHeader(BoundedLineReader &reader, SnapshotFormat::Header &header);
     SnapshotFormat::Record parseRecord(const QString &line, qsizetype lineNumber);
     static bool admits(const SnapshotFormat::Record &record, const SnapshotFormat::Header &header,
-                       const Selection &selection);
+                       Selection &selection);
 
     QString m_path;
     GeneralDateText m_dates;

@@ -342,7 +342,7 @@ TEST_F(SnapshotTest, HeaderOnlyReadingSetsRootAndOptionsOfAFolderThatIsGone)
 
 // The recorded set is compared upper-cased: recorded as "ar", a load with "AR" is a load
 // with the same set and filters nothing again.
-TEST_F(SnapshotTest, LowerCaseRecordedAttributeSetIsTheSameSetUpperCased)
+TEST_F(SnapshotTest, LowerCaseAttributeSetsAreTheSameSetsUpperCased)
 {
     writeSnapshot(joinLines(headerLines(QStringLiteral("/r"), QStringLiteral("False"), 0, QString(), 1, QStringLiteral("ar"))
                             << QStringLiteral("\t.h.txt\ttxt\tText\t1\t1/1/2020\t\t34")));
@@ -351,6 +351,7 @@ TEST_F(SnapshotTest, LowerCaseRecordedAttributeSetIsTheSameSetUpperCased)
         infos->SetFileAttribs(QString::fromLatin1(attribs));
         infos->GetInfo(path(QStringLiteral("in.snp")));
         EXPECT_EQ(infos->Count(), std::string(attribs) == "AR" ? 1 : 0) << attribs;
+        EXPECT_EQ(infos->FileAttribs(), QStringLiteral("AR")) << attribs;
     }
 }
 
