@@ -2,7 +2,6 @@
 
 #include "DVError.h"
 #include "FileSystem.h"
-#include "LargePages.h"
 
 #include <chrono>
 #include <cstring>
@@ -142,7 +141,6 @@ void FilePairLoader::open(int index)
     side.size = side.file.size();
     side.end = side.size;
     side.data = QByteArray(side.size, Qt::Uninitialized);
-    DV::Platform::LargePages::prefer(side.data.data(), side.size);
 }
 
 // Reads [from, to) of the file in blocks until stop is set; sets stop and answers true when
