@@ -31,7 +31,8 @@ gnu_diff() { measure sh -c 'diff -- "$1" "$2"; [ $? -le 1 ]' diff "$left" "$righ
 base=$("$bench_bin/dvdiff_bench" align "$left" "$right")
 base=${base##*rss_mb=}
 ours >/dev/null
-floor=$(ours)
+# The median of several runs: a single one moves every figure above it by its own noise.
+floor=$(for ((round = 0; round < bench_runs; ++round)); do ours; done | median)
 echo "diff: two empty files: $floor (seconds, peak MB) for the program's start-up and exit" >&2
 floor=${floor% *}
 
