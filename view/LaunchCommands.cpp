@@ -167,6 +167,7 @@ void LaunchCommands::WriteFileList(bool fullPaths)
     const DV::Ptr<DV::IFileInfos> left = w.SideCollection(MainWindow::sLeft);
     if (left->Count() == 0)
         return;
+    w.AddCaseTwinWarnings(MainWindow::sLeft, u"the file list");
     for (const QString &warning : FileListWriter::WriteFileList(*left, fullPaths, w.ListFile()))
         w.AddGridMessageLine(warning);
 }

@@ -11,6 +11,7 @@
 #include "LaunchCommands.h"
 #include "MenuCommands.h"
 #include "MessageBoxes.h"
+#include "NativeName.h"
 #include "PathBar.h"
 #include "PathBarCommands.h"
 #include "Pictures.h"
@@ -763,6 +764,12 @@ void MainWindow::AddGridMessageLine(const QString &text)
 {
     m_grid->AddMessageLine(text);
     LetEventsRun();
+}
+
+void MainWindow::AddCaseTwinWarnings(int side, QStringView what)
+{
+    for (const QString &name : SideCollection(side)->LeftOutNames())
+        AddGridMessageLine(DV::Platform::NativeName::caseTwinWarning(what, name));
 }
 
 void MainWindow::FlushDeferredDisplay()

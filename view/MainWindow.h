@@ -100,6 +100,9 @@ public:
     void ShowProgressMessage(const QString &text);
     void StepProgressBar();
     void AddGridMessageLine(const QString &text);
+    // A warning line for each file the side's scan left out for a name that differs from
+    // another only in letter case; what: "the sync", "the snapshot", "the file list".
+    void AddCaseTwinWarnings(int side, QStringView what);
     // Pending window events run at most every few tens of milliseconds unless forced.
     void LetEventsRun(bool force = false);
     void SetEventInterval(int milliseconds) { m_eventInterval = milliseconds; }

@@ -95,6 +95,7 @@ void SnapshotCommands::SaveSideSnapshot(int side)
             w.SetStatus(name + QStringLiteral(" is already a Dorvanel Snapshot File."));
             return;
         }
+        w.AddCaseTwinWarnings(side, u"the snapshot");
         w.BeginLongOperation(true);
         w.SetProgress(collection->Count(), 0);
         {

@@ -130,6 +130,7 @@ void SyncCommand::RunSync(DV::ISyncInfo &job)
     }
     if (completed) {
         w.MarkSideStale(MainWindow::OppositeSide(side), true, false);
+        w.AddCaseTwinWarnings(side, u"the sync");
         w.AddGridMessageLine(QString());
         w.AddGridMessageLine(QStringLiteral("Process Complete!"));
         w.SetStatus(QStringLiteral("Process Complete!"));

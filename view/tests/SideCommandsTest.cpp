@@ -1,6 +1,8 @@
 #include "CompareRunner.h"
 #include "LaunchCommands.h"
 #include "MainWindow.h"
+#include "ResultRows.h"
+#include "ResultGrid.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
 #include "RegInfo.h"
@@ -57,6 +59,8 @@ private slots:
     void dialogStartNames();
     void saveSnapshot();
     void saveSnapshotRefusals();
+    void caseTwinsAreNamedInTheGrid_data();
+    void caseTwinsAreNamedInTheGrid();
     void openSnapshotAndCompare();
     void startupWithOneSnapshot();
     void compareDialogChecks_data();
@@ -379,6 +383,38 @@ void SideCommandsTest::saveSnapshot()
     QCOMPARE(m_window->LastAction(), 2);
     QVERIFY(QFile::exists(path(QStringLiteral("right.zip"))));
     QVERIFY(!m_window->IsBusy());
+}
+
+void SideCommandsTest::caseTwinsAreNamedInTheGrid_data()
+{
+    QTest::addColumn<bool>("snapshot");
+    QTest::newRow("file list") << false;
+    QTest::newRow("snapshot") << true;
+}
+
+void SideCommandsTest::caseTwinsAreNamedInTheGrid()
+{
+    QFETCH(bool, snapshot);
+    writeFile(path(QStringLiteral("twins/Makefile")), "upper");
+    writeFile(path(QStringLiteral("twins/makefile")), "lower");
+    setPaths(*m_window, path(QStringLiteral("twins")), QString());
+    if (snapshot) {
+        m_chosenFile = path(QStringLiteral("twins.snp"));
+        m_window->Snapshots()->SaveSideSnapshot(MainWindow::sLeft);
+    } else {
+        m_window->Launchers()->ListSideFiles(false);
+    }
+    QCOMPARE(m_window->StatusText(), QStringLiteral("Process Complete"));
+    const QStringList left = m_window->SideCollection(MainWindow::sLeft)->LeftOutNames();
+    QCOMPARE(left.size(), 1);
+    const ResultGrid &grid = *m_window->Grid();
+    QStringList lines;
+    for (int row = ResultGrid::HeaderRows + 1; row <= grid.MaxRows(); ++row)
+        lines << grid.cellText(ResultRows::ColName, row);
+    const QString what = snapshot ? QStringLiteral("the snapshot") : QStringLiteral("the file list");
+    QVERIFY2(lines.contains(QStringLiteral("Warning   : Left out of %1, a name differs from it only in letter case: %2")
+                                .arg(what, left[0])),
+             qPrintable(lines.join(u'\n')));
 }
 
 void SideCommandsTest::saveSnapshotRefusals()

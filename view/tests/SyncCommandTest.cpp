@@ -8,6 +8,7 @@
 #include "MessageBoxes.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
+#include "ResultRows.h"
 #include "SyncCommand.h"
 #include "TestEnvironment.h"
 #include "TestFixtures.h"
@@ -63,6 +64,7 @@ private slots:
     void cancelInDialogChangesNothing();
     void leftOntoRight();
     void rightOntoLeftWithoutBackup();
+    void namesDifferingOnlyInCaseAreNamedInTheGrid();
     void cancelDuringRun();
     void statusClaimsNothingDuringTheRun_data();
     void statusClaimsNothingDuringTheRun();
@@ -267,6 +269,26 @@ void SyncCommandTest::rightOntoLeftWithoutBackup()
     QCOMPARE(log[9], QStringLiteral("Source Side         : Right Side"));
     QVERIFY(!QDir(path(QStringLiteral("L/DVBackup"))).exists());
     QCOMPARE(m_window->Settings()->SyncSide(), 1);
+}
+
+void SyncCommandTest::namesDifferingOnlyInCaseAreNamedInTheGrid()
+{
+    writeFile(path(QStringLiteral("L/Makefile")), "upper");
+    writeFile(path(QStringLiteral("L/makefile")), "lower");
+    answerDialog(DialogChoice{true, 0, {true, true, false, false}});
+    m_window->Synchronizer()->SynchronizeSides();
+    QCOMPARE(m_window->StatusText(), QStringLiteral("Process Complete!"));
+
+    const bool upperSynced = QFile::exists(path(QStringLiteral("R/Makefile")));
+    QVERIFY(upperSynced != QFile::exists(path(QStringLiteral("R/makefile"))));
+    const QString leftOut = upperSynced ? QStringLiteral("makefile") : QStringLiteral("Makefile");
+    const ResultGrid &grid = *m_window->Grid();
+    QStringList lines;
+    for (int row = ResultGrid::HeaderRows + 1; row <= grid.MaxRows(); ++row)
+        lines << grid.cellText(ResultRows::ColName, row);
+    QVERIFY2(lines.contains(QStringLiteral("Warning   : Left out of the sync, a name differs from it only in letter case: ")
+                            + leftOut),
+             qPrintable(lines.join(u'\n')));
 }
 
 void SyncCommandTest::cancelDuringRun()
