@@ -1,8 +1,6 @@
 #include "CompareRunner.h"
 #include "LaunchCommands.h"
 #include "MainWindow.h"
-#include "ResultRows.h"
-#include "ResultGrid.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
 #include "RegInfo.h"
@@ -407,10 +405,7 @@ void SideCommandsTest::caseTwinsAreNamedInTheGrid()
     QCOMPARE(m_window->StatusText(), QStringLiteral("Process Complete"));
     const QStringList left = m_window->SideCollection(MainWindow::sLeft)->LeftOutNames();
     QCOMPARE(left.size(), 1);
-    const ResultGrid &grid = *m_window->Grid();
-    QStringList lines;
-    for (int row = ResultGrid::HeaderRows + 1; row <= grid.MaxRows(); ++row)
-        lines << grid.cellText(ResultRows::ColName, row);
+    const QStringList lines = gridNameColumn(*m_window);
     const QString what = snapshot ? QStringLiteral("the snapshot") : QStringLiteral("the file list");
     QVERIFY2(lines.contains(QStringLiteral("Warning   : Left out of %1, a name differs from it only in letter case: %2")
                                 .arg(what, left[0])),

@@ -8,7 +8,6 @@
 #include "MessageBoxes.h"
 #include "RegInfo.h"
 #include "ResultGrid.h"
-#include "ResultRows.h"
 #include "SyncCommand.h"
 #include "TestEnvironment.h"
 #include "TestFixtures.h"
@@ -282,10 +281,7 @@ void SyncCommandTest::namesDifferingOnlyInCaseAreNamedInTheGrid()
     const bool upperSynced = QFile::exists(path(QStringLiteral("R/Makefile")));
     QVERIFY(upperSynced != QFile::exists(path(QStringLiteral("R/makefile"))));
     const QString leftOut = upperSynced ? QStringLiteral("makefile") : QStringLiteral("Makefile");
-    const ResultGrid &grid = *m_window->Grid();
-    QStringList lines;
-    for (int row = ResultGrid::HeaderRows + 1; row <= grid.MaxRows(); ++row)
-        lines << grid.cellText(ResultRows::ColName, row);
+    const QStringList lines = gridNameColumn(*m_window);
     QVERIFY2(lines.contains(QStringLiteral("Warning   : Left out of the sync, a name differs from it only in letter case: ")
                             + leftOut),
              qPrintable(lines.join(u'\n')));

@@ -7,6 +7,8 @@
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "PathBar.h"
+#include "ResultGrid.h"
+#include "ResultRows.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -76,4 +78,13 @@ void recordMessages(QStringList &messages)
         messages << text;
         return false;
     });
+}
+
+QStringList gridNameColumn(const MainWindow &window)
+{
+    const ResultGrid &grid = *window.Grid();
+    QStringList names;
+    for (int row = ResultGrid::HeaderRows + 1; row <= grid.MaxRows(); ++row)
+        names << grid.cellText(ResultRows::ColName, row);
+    return names;
 }

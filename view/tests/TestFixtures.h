@@ -27,3 +27,6 @@ void compareFolders(MainWindow &window, const QString &left, const QString &righ
 
 // Every message box from now on adds its text to messages and is answered No.
 void recordMessages(QStringList &messages);
+
+// The name column of every data row of the window's grid, message lines included.
+QStringList gridNameColumn(const MainWindow &window);
