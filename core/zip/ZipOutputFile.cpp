@@ -1,17 +1,10 @@
 #include "ZipOutputFile.h"
 
-#include "NativeName.h"
-#include "TemporaryFiles.h"
 #include "ZipResultCodes.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
-using DV::Platform::NativeName;
-using DV::Platform::TemporaryFiles;
 
 namespace {
 
@@ -19,24 +12,15 @@ constexpr qsizetype FlushSize = qsizetype(1) << 20;
 
 } // namespace
 
-ZipOutputFile::ZipOutputFile(const QString &zipName)
+ZipOutputFile::ZipOutputFile(const QString &zipName) : m_file(zipName)
 {
+    if (!m_file.isOpen())
+        throw ZipResultCodes::zipError(15, zipName + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
     zip_error_init(&m_error);
-    m_fd = TemporaryFiles::create(AT_FDCWD, NativeName::encode(zipName), 0666, m_native);
-    if (m_fd < 0) {
-        const int error = errno;
-        zip_error_fini(&m_error);
-        throw ZipResultCodes::zipError(15, zipName + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
-    }
-    m_path = NativeName::decode(m_native);
 }
 
 ZipOutputFile::~ZipOutputFile()
 {
-    if (!m_native.isEmpty())
-        ::unlink(m_native.constData());
-    if (m_fd >= 0)
-        ::close(m_fd);
     zip_error_fini(&m_error);
 }
 
@@ -47,16 +31,12 @@ zip_source_t *ZipOutputFile::source(zip_error_t *error)
 
 bool ZipOutputFile::sync()
 {
-    return flush() && ::fsync(m_fd) == 0;
+    return flush() && m_file.sync();
 }
 
 bool ZipOutputFile::putInPlace(const QString &zipName)
 {
-    if (::rename(m_native.constData(), NativeName::encode(zipName).constData()) != 0)
-        return false;
-    m_native.clear();
-    TemporaryFiles::unmark(m_fd);
-    return true;
+    return m_file.putInPlace(zipName);
 }
 
 zip_int64_t ZipOutputFile::fail(int libzipError)
@@ -87,17 +67,9 @@ zip_int64_t ZipOutputFile::write(const void *data, zip_uint64_t length)
 
 bool ZipOutputFile::flush()
 {
-    qsizetype done = 0;
-    while (done < m_buffer.size()) {
-        const ssize_t written = ::pwrite(m_fd, m_buffer.constData() + done, size_t(m_buffer.size() - done),
-                                         m_bufferAt + done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return false;
-        done += written;
-    }
-    m_bufferAt += done;
+    if (!m_file.writeAt(m_buffer.constData(), m_buffer.size(), m_bufferAt))
+        return false;
+    m_bufferAt += m_buffer.size();
     m_buffer.clear();
     return true;
 }
@@ -134,7 +106,7 @@ zip_int64_t ZipOutputFile::callback(void *self, void *data, zip_uint64_t length,
     case ZIP_SOURCE_READ: {
         if (!out.flush())
             return out.fail(ZIP_ER_WRITE);
-        const ssize_t got = ::pread(out.m_fd, data, size_t(length), out.m_readAt);
+        const int64_t got = out.m_file.readAt(static_cast<char *>(data), int64_t(length), out.m_readAt);
         if (got < 0)
             return out.fail(ZIP_ER_READ);
         out.m_readAt += got;
@@ -149,7 +121,7 @@ zip_int64_t ZipOutputFile::callback(void *self, void *data, zip_uint64_t length,
     case ZIP_SOURCE_REMOVE:
         out.m_writeAt = out.m_end = out.m_bufferAt = 0;
         out.m_buffer.clear();
-        return ::ftruncate(out.m_fd, 0) == 0 ? 0 : out.fail(ZIP_ER_WRITE);
+        return out.m_file.truncate() ? 0 : out.fail(ZIP_ER_WRITE);
     case ZIP_SOURCE_WRITE:
         return out.write(data, length);
     case ZIP_SOURCE_SEEK_WRITE:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporaryFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,7 +24,7 @@ public:
 
     // A source to open the new archive on; it writes here, so this must outlive the archive.
     zip_source_t *source(zip_error_t *error);
-    const QString &path() const { return m_path; }
+    QString path() const { return m_file.path(); }
     // Puts what was written on the disk; false with errno set when that fails.
     bool sync();
     // Gives the temporary the archive's name; false with errno set when that fails.
@@ -35,9 +37,7 @@ private:
     bool flush();
     zip_int64_t seek(void *args, zip_uint64_t length, int64_t &offset, int64_t size);
 
-    QString m_path;
-    QByteArray m_native;
-    int m_fd = -1;
+    DV::Platform::TemporaryFile m_file;
     zip_error_t m_error;
     int64_t m_readAt = 0;
     int64_t m_writeAt = 0;

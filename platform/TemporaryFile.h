@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace DV::Platform {
+
+// One of the system's temporary files beside the file it is made for, created, locked and
+// marked (TemporaryFiles), written and read at any offset, then given that file's name.
+// Removed when it goes unless it was put in place.
+class TemporaryFile {
+public:
+    // isOpen() is false, with errno set, when none can be made.
+    explicit TemporaryFile(const QString &target);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    QString path() const;
+
+    // Each answers false (readAt -1) with errno set when it fails.
+    bool writeAt(const char *data, int64_t size, int64_t offset);
+    int64_t readAt(char *data, int64_t size, int64_t offset);
+    bool truncate();
+    bool sync();
+    bool putInPlace(const QString &target);
+
+private:
+    int m_fd = -1;
+    QByteArray m_native; // empty once in place
+};
+
+} // namespace DV::Platform
