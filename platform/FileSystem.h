@@ -174,6 +174,7 @@ public:
 
 private:
     friend class FolderHandle;
+    friend class TemporaryFile;
     static FileStatus toStatus(const struct ::stat &st);
     // Reads the folder open on descriptor, which it closes; path names it in errors.
     static FolderListing listFolder(int descriptor, const QString &path, const std::function<bool(QStringView)> &wantFile,

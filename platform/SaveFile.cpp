@@ -3,6 +3,7 @@
 #include "DVError.h"
 #include "FileError.h"
 #include "NativeName.h"
+#include "TemporaryFile.h"
 #include "TemporaryFiles.h"
 
 #include <cerrno>
@@ -53,13 +54,11 @@ SaveFile::SaveFile(const QString &path, Access access)
     // A killed save leaves its temporary file; one that no running save holds is removed.
     TemporaryFiles::removeAbandonedFor(NativeName::decode(m_target));
     const mode_t mode = access == Access::Private ? 0600 : 0666;
-    m_fd = TemporaryFiles::create(AT_FDCWD, m_target, mode, m_temporary);
-    if (m_fd < 0)
+    m_file.emplace(m_target, mode);
+    if (!m_file->isOpen())
         fail(errno == ENOENT ? ENOTDIR : errno);
-    if (access == Access::Private || replacing) {
-        if (::fchmod(m_fd, access == Access::Private ? 0600 : old.st_mode & 07777) != 0)
-            fail(errno);
-    }
+    if ((access == Access::Private || replacing) && !m_file->setMode(access == Access::Private ? 0600 : old.st_mode & 07777))
+        fail(errno);
 }
 
 SaveFile::~SaveFile()
@@ -77,7 +76,7 @@ void SaveFile::write(QByteArrayView bytes)
 void SaveFile::sync()
 {
     flush();
-    if (::fsync(m_fd) != 0)
+    if (!m_file->sync())
         fail(errno);
 }
 
@@ -85,51 +84,35 @@ void SaveFile::commit()
 {
     sync();
     // Renamed while it is locked, so that no sweep takes it for abandoned.
-    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+    if (!m_file->putInPlace(m_target))
         fail(errno);
-    m_temporary.clear();
-    TemporaryFiles::unmark(m_fd);
-    if (::close(std::exchange(m_fd, -1)) != 0)
+    const bool closed = m_file->close();
+    m_file.reset();
+    if (!closed)
         fail(errno);
     syncFolderOf(m_target);
 }
 
 FileStatus SaveFile::status() const
 {
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
-        throw FileError::fromErrno(m_fd < 0 ? EBADF : errno, m_path);
-    FileStatus status;
-    status.size = st.st_size;
-    status.modified = st.st_mtime;
-    status.mode = st.st_mode & 07777;
-    status.device = st.st_dev;
-    status.inode = st.st_ino;
-    return status;
+    const std::optional<FileStatus> status = m_file ? m_file->status() : std::nullopt;
+    if (!status)
+        throw FileError::fromErrno(m_file ? errno : EBADF, m_path);
+    return *status;
 }
 
 void SaveFile::flush()
 {
-    if (m_fd < 0)
+    if (!m_file)
         fail(EBADF);
-    writeToDisk(m_buffer.constData(), m_buffer.size());
+    if (m_buffer.isEmpty())
+        return;
+    if (++m_writes == m_faultAt)
+        fail(ENOSPC);
+    if (!m_file->writeAt(m_buffer.constData(), m_buffer.size(), m_written))
+        fail(errno);
+    m_written += m_buffer.size();
     m_buffer.clear();
-}
-
-void SaveFile::writeToDisk(const char *data, qsizetype size)
-{
-    while (size > 0) {
-        if (++m_writes == m_faultAt)
-            fail(ENOSPC);
-        const ssize_t written = ::write(m_fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        data += written;
-        size -= written;
-    }
 }
 
 void SaveFile::fail(int error)
@@ -140,11 +123,7 @@ void SaveFile::fail(int error)
 
 void SaveFile::discard()
 {
-    if (m_fd >= 0)
-        ::close(std::exchange(m_fd, -1));
-    if (!m_temporary.isEmpty())
-        ::unlink(m_temporary.constData());
-    m_temporary.clear();
+    m_file.reset();
     m_buffer.clear();
 }
 

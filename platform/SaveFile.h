@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "TemporaryFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -37,15 +38,14 @@ public:
 
 private:
     void flush();
-    void writeToDisk(const char *data, qsizetype size);
     [[noreturn]] void fail(int error);
     void discard();
 
     QString m_path;
     QByteArray m_target;
-    QByteArray m_temporary;
+    std::optional<TemporaryFile> m_file;
     QByteArray m_buffer;
-    int m_fd = -1;
+    int64_t m_written = 0;
     int m_writes = 0;
     int m_faultAt = 0;
 };

@@ -5,13 +5,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace DV::Platform {
 
-TemporaryFile::TemporaryFile(const QString &target)
+TemporaryFile::TemporaryFile(const QByteArray &nativeTarget, mode_t mode)
 {
-    m_fd = TemporaryFiles::create(AT_FDCWD, NativeName::encode(target), 0666, m_native);
+    m_fd = TemporaryFiles::create(AT_FDCWD, nativeTarget, mode, m_native);
     if (m_fd < 0) {
         const int error = errno;
         m_native.clear();
@@ -21,10 +22,7 @@ TemporaryFile::TemporaryFile(const QString &target)
 
 TemporaryFile::~TemporaryFile()
 {
-    if (!m_native.isEmpty())
-        ::unlink(m_native.constData());
-    if (m_fd >= 0)
-        ::close(m_fd);
+    close();
 }
 
 QString TemporaryFile::path() const
@@ -49,11 +47,7 @@ bool TemporaryFile::writeAt(const char *data, int64_t size, int64_t offset)
 
 int64_t TemporaryFile::readAt(char *data, int64_t size, int64_t offset)
 {
-    for (;;) {
-        const ssize_t got = ::pread(m_fd, data, size_t(size), offset);
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
+    return FileSystem::readAt(m_fd, data, size, offset);
 }
 
 bool TemporaryFile::truncate()
@@ -61,18 +55,43 @@ bool TemporaryFile::truncate()
     return ::ftruncate(m_fd, 0) == 0;
 }
 
+bool TemporaryFile::setMode(mode_t mode)
+{
+    return ::fchmod(m_fd, mode) == 0;
+}
+
 bool TemporaryFile::sync()
 {
     return ::fsync(m_fd) == 0;
 }
 
-bool TemporaryFile::putInPlace(const QString &target)
+std::optional<FileStatus> TemporaryFile::status() const
 {
-    if (::rename(m_native.constData(), NativeName::encode(target).constData()) != 0)
+    struct stat st {};
+    if (m_fd < 0) {
+        errno = EBADF;
+        return std::nullopt;
+    }
+    if (::fstat(m_fd, &st) != 0)
+        return std::nullopt;
+    return FileSystem::toStatus(st);
+}
+
+bool TemporaryFile::putInPlace(const QByteArray &nativeTarget)
+{
+    if (::rename(m_native.constData(), nativeTarget.constData()) != 0)
         return false;
     m_native.clear();
     TemporaryFiles::unmark(m_fd);
     return true;
+}
+
+bool TemporaryFile::close()
+{
+    if (!m_native.isEmpty())
+        ::unlink(m_native.constData());
+    m_native.clear();
+    return m_fd < 0 || ::close(std::exchange(m_fd, -1)) == 0;
 }
 
 } // namespace DV::Platform

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "FileSystem.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <sys/types.h>
 
 namespace DV::Platform {
 
@@ -12,8 +15,9 @@ namespace DV::Platform {
 // Removed when it goes unless it was put in place.
 class TemporaryFile {
 public:
-    // isOpen() is false, with errno set, when none can be made.
-    explicit TemporaryFile(const QString &target);
+    // nativeTarget: the file it is made for. isOpen() is false, with errno set, when none
+    // can be made.
+    explicit TemporaryFile(const QByteArray &nativeTarget, mode_t mode = 0666);
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
@@ -21,12 +25,17 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     QString path() const;
 
-    // Each answers false (readAt -1) with errno set when it fails.
+    // Each answers false (readAt -1, status nothing) with errno set when it fails.
     bool writeAt(const char *data, int64_t size, int64_t offset);
     int64_t readAt(char *data, int64_t size, int64_t offset);
     bool truncate();
+    bool setMode(mode_t mode);
     bool sync();
-    bool putInPlace(const QString &target);
+    std::optional<FileStatus> status() const;
+    // Renames it over nativeTarget and takes the mark off; it stays open.
+    bool putInPlace(const QByteArray &nativeTarget);
+    // Closes it, checked; a temporary not in place is removed first.
+    bool close();
 
 private:
     int m_fd = -1;

@@ -1,5 +1,6 @@
 #include "ZipOutputFile.h"
 
+#include "NativeName.h"
 #include "ZipResultCodes.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@ constexpr qsizetype FlushSize = qsizetype(1) << 20;
 
 } // namespace
 
-ZipOutputFile::ZipOutputFile(const QString &zipName) : m_file(zipName)
+using DV::Platform::NativeName;
+
+ZipOutputFile::ZipOutputFile(const QString &zipName) : m_file(NativeName::encode(zipName))
 {
     if (!m_file.isOpen())
         throw ZipResultCodes::zipError(15, zipName + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
@@ -36,7 +39,7 @@ bool ZipOutputFile::sync()
 
 bool ZipOutputFile::putInPlace(const QString &zipName)
 {
-    return m_file.putInPlace(zipName);
+    return m_file.putInPlace(NativeName::encode(zipName));
 }
 
 zip_int64_t ZipOutputFile::fail(int libzipError)
