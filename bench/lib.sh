@@ -17,6 +17,25 @@ bench_ensure_built() {
     fi
 }
 
+# bench_trees FILES: sets bench_left and bench_right to two generated trees of FILES files a
+# side, made under $work. Under bench/run (DV_BENCH_TREES set) each size is made once and
+# shared by the suites, which saves generating and removing the large trees twice.
+bench_trees() {
+    local base
+    if [ -n "${DV_BENCH_TREES:-}" ]; then
+        base=$DV_BENCH_TREES/$1
+    else
+        base=$work/trees/$1
+        rm -rf "$work/trees"
+    fi
+    bench_left=$base/left bench_right=$base/right
+    [ -e "$base/made" ] && return
+    echo "bench: generating two trees of $1 files in $base" >&2
+    rm -rf "$base" && mkdir -p "$base"
+    "$bench_bin/dvscan_gentrees" "$bench_left" "$bench_right" "$1"
+    : >"$base/made"
+}
+
 # One whole-process run of a command, written data flushed first so that no run pays for
 # the write-back of another: "<seconds> <MB>". A failed run stops the benchmark.
 measure() {

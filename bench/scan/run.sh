@@ -15,21 +15,19 @@ sizes=(50000)
 work="$(mktemp -d "${TMPDIR:-/tmp}/dvscan.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-ours() { measure "$bench_bin/dvscan_bench" "$work/left" "$work/right"; }
-find_both() { measure env TZ=UTC sh -c 'find "$1" -type f -printf "%s %T@ %p\n"; find "$2" -type f -printf "%s %T@ %p\n"' sh "$work/left" "$work/right"; }
-rsync_dry() { measure rsync -an --delete "$work/left/" "$work/right/"; }
+ours() { measure "$bench_bin/dvscan_bench" "$bench_left" "$bench_right"; }
+find_both() { measure env TZ=UTC sh -c 'find "$1" -type f -printf "%s %T@ %p\n"; find "$2" -type f -printf "%s %T@ %p\n"' sh "$bench_left" "$bench_right"; }
+rsync_dry() { measure rsync -an --delete "$bench_left/" "$bench_right/"; }
 
 for files in "${sizes[@]}"; do
-    echo "scan: generating two trees of $files files in $work" >&2
-    rm -rf "$work/left" "$work/right"
-    "$bench_bin/dvscan_gentrees" "$work/left" "$work/right" "$files"
+    bench_trees "$files"
 
     # Warm the cache with one untimed pass of each side.
     ours >/dev/null; find_both >/dev/null; rsync_dry >/dev/null
 
     # Memory per record: the median of three runs, as the arenas of the reading threads vary.
     per_record=$(for run in 1 2 3; do
-        result="$("$bench_bin/dvscan_bench" "$work/left" "$work/right")"
+        result="$("$bench_bin/dvscan_bench" "$bench_left" "$bench_right")"
         echo "scan: $result" >&2
         awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] } }
              END { printf "%.0f\n", (f["peak_rss_kb"] - f["base_rss_kb"]) * 1024 / f["records"] }' <<<"$result"

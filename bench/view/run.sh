@@ -24,17 +24,15 @@ mkdir -m 0700 "$work/runtime"
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-ours() { measure "$bench_bin/dvview_bench" go "$work/left" "$work/right"; }
-find_both() { measure env TZ=UTC sh -c 'find "$1" -type f -printf "%s %T@ %p\n"; find "$2" -type f -printf "%s %T@ %p\n"' sh "$work/left" "$work/right"; }
-rsync_dry() { measure rsync -an --delete "$work/left/" "$work/right/"; }
+ours() { measure "$bench_bin/dvview_bench" go "$bench_left" "$bench_right"; }
+find_both() { measure env TZ=UTC sh -c 'find "$1" -type f -printf "%s %T@ %p\n"; find "$2" -type f -printf "%s %T@ %p\n"' sh "$bench_left" "$bench_right"; }
+rsync_dry() { measure rsync -an --delete "$bench_left/" "$bench_right/"; }
 
 for files in "${sizes[@]}"; do
-    echo "view: generating two trees of $files files in $work" >&2
-    rm -rf "$work/left" "$work/right"
-    "$bench_bin/dvscan_gentrees" "$work/left" "$work/right" "$files"
+    bench_trees "$files"
     ours >/dev/null; find_both >/dev/null; rsync_dry >/dev/null
 
-    go_out="$("$bench_bin/dvview_bench" go "$work/left" "$work/right" 2>/dev/null)"
+    go_out="$("$bench_bin/dvview_bench" go "$bench_left" "$bench_right" 2>/dev/null)"
     echo "view: go $go_out" >&2
     per_record=$(awk -v peak="$(field peak_rss_kb "$go_out")" -v base="$(field base_rss_kb "$go_out")" \
                      -v n="$(field records "$go_out")" 'BEGIN { printf "%.0f", (peak - base) * 1024 / n }')
@@ -44,7 +42,7 @@ for files in "${sizes[@]}"; do
     versus "view_go_$files" rsync ours rsync_dry
     bench_figure=
 done
-rm -rf "$work/left" "$work/right"
+[ -n "${DV_BENCH_TREES:-}" ] || rm -rf "$work/trees"
 
 fill_out="$("$bench_bin/dvview_bench" fill "$pairs" "$work" 2>/dev/null)"
 echo "view: fill $fill_out" >&2
