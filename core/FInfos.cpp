@@ -241,11 +241,12 @@ void FInfos::ScanFolder(ScanState &scan, FolderReadAhead &readAhead, const Folde
     if (listing.folders.empty() || !m_includeSub || !FolderLevelOk(current->depth))
         return;
     scan.openFolders.push_back(identity);
-    for (const QString &name : listing.folders) {
+    for (size_t number = 0; number < listing.folders.size(); ++number) {
         if (m_cancel)
             break;
-        const QString subfolder = JoinDirAndName(current->path, name);
-        ScanFolder(scan, readAhead, readAhead.take(subfolder, current->depth + 1, current), FolderOf(subfolder));
+        const QString subfolder = JoinDirAndName(current->path, listing.folders[number]);
+        ScanFolder(scan, readAhead, readAhead.take(subfolder, current->depth + 1, current, uint32_t(number)),
+                   FolderOf(subfolder));
     }
     scan.openFolders.pop_back();
 }

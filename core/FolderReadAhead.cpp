@@ -17,6 +17,7 @@ struct FolderReadAhead::Slot {
     QString path;
     int depth = 0;
     FolderRef parent;
+    std::vector<uint32_t> position;
     State state = Queued;
     FolderRef folder;
     std::exception_ptr error;
@@ -54,12 +55,19 @@ FolderReadAhead::~FolderReadAhead()
         worker.join();
 }
 
-FolderReadAhead::FolderRef FolderReadAhead::takeRoot(const QString &path, DV::Platform::FolderListing listing)
+// Earlier in a depth-first walk: a folder before its subfolders, subfolders in their order.
+bool FolderReadAhead::LaterInScan::operator()(const std::shared_ptr<Slot> &a, const std::shared_ptr<Slot> &b) const
 {
-    return finish(path, 0, nullptr, std::move(listing));
+    return a->position > b->position;
 }
 
-FolderReadAhead::FolderRef FolderReadAhead::take(const QString &path, int depth, const FolderRef &parent)
+FolderReadAhead::FolderRef FolderReadAhead::takeRoot(const QString &path, DV::Platform::FolderListing listing)
+{
+    return finish(path, 0, nullptr, {}, std::move(listing));
+}
+
+FolderReadAhead::FolderRef FolderReadAhead::take(const QString &path, int depth, const FolderRef &parent,
+                                                 uint32_t number)
 {
     std::unique_lock lock(m_mutex);
     const auto found = m_slots.constFind(path);
@@ -68,7 +76,9 @@ FolderReadAhead::FolderRef FolderReadAhead::take(const QString &path, int depth,
         if (found != m_slots.cend())
             m_slots.erase(found); // the worker that pops it finds it taken
         lock.unlock();
-        return finish(path, depth, parent, m_read(path));
+        std::vector<uint32_t> position = parent->position;
+        position.push_back(number);
+        return finish(path, depth, parent, std::move(position), m_read(path));
     }
     const std::shared_ptr<Slot> slot = found.value();
     m_slots.erase(found);
@@ -81,15 +91,15 @@ FolderReadAhead::FolderRef FolderReadAhead::take(const QString &path, int depth,
 }
 
 FolderReadAhead::FolderRef FolderReadAhead::finish(const QString &path, int depth, const FolderRef &parent,
-                                                   DV::Platform::FolderListing listing)
+                                                   std::vector<uint32_t> position, DV::Platform::FolderListing listing)
 {
-    auto folder = std::make_shared<Folder>(Folder{path, depth, parent, std::move(listing)});
+    auto folder = std::make_shared<Folder>(Folder{path, depth, parent, std::move(listing), std::move(position)});
     queueSubfolders(folder);
     return folder;
 }
 
-// Queues the subfolders in front of everything queued before, first subfolder first, as a
-// depth-first scan asks for them.
+// Queues the subfolders where a depth-first scan will ask for them, so that the workers
+// read what the scan needs next rather than the subfolders of whatever they read last.
 void FolderReadAhead::queueSubfolders(const FolderRef &folder)
 {
     if (m_workers.empty() || folder->listing.folders.empty() || !m_descends(folder->depth) || folder->isOwnAncestor())
@@ -97,16 +107,18 @@ void FolderReadAhead::queueSubfolders(const FolderRef &folder)
     {
         const std::lock_guard lock(m_mutex);
         const auto &names = folder->listing.folders;
-        for (auto name = names.rbegin(); name != names.rend() && m_slots.size() < MaxSlots; ++name) {
-            const QString path = CoreHelpers::JoinDirAndName(folder->path, *name);
+        for (size_t number = 0; number < names.size() && m_slots.size() < MaxSlots; ++number) {
+            const QString path = CoreHelpers::JoinDirAndName(folder->path, names[number]);
             if (m_slots.contains(path))
                 continue;
             auto slot = std::make_shared<Slot>();
             slot->path = path;
             slot->depth = folder->depth + 1;
             slot->parent = folder;
+            slot->position = folder->position;
+            slot->position.push_back(uint32_t(number));
             m_slots.insert(path, slot);
-            m_queue.push_front(std::move(slot));
+            m_queue.push(std::move(slot));
         }
     }
     m_queued.notify_all();
@@ -119,8 +131,8 @@ void FolderReadAhead::work()
         m_queued.wait(lock, [this] { return m_stop || !m_queue.empty(); });
         if (m_stop)
             return;
-        const std::shared_ptr<Slot> slot = std::move(m_queue.front());
-        m_queue.pop_front();
+        const std::shared_ptr<Slot> slot = m_queue.top();
+        m_queue.pop();
         const auto found = m_slots.constFind(slot->path);
         if (found == m_slots.cend() || found.value() != slot)
             continue; // taken and read by the scan itself
@@ -129,7 +141,8 @@ void FolderReadAhead::work()
         FolderRef folder;
         std::exception_ptr error;
         try {
-            folder = std::make_shared<Folder>(Folder{slot->path, slot->depth, slot->parent, m_read(slot->path)});
+            folder = std::make_shared<Folder>(
+                Folder{slot->path, slot->depth, slot->parent, m_read(slot->path), std::move(slot->position)});
         } catch (...) {
             error = std::current_exception();
         }

@@ -6,11 +6,12 @@
 #include <QString>
 
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <queue>
 #include <thread>
 #include <vector>
 
@@ -35,25 +36,31 @@ public:
 
     // The root, read by the caller.
     FolderRef takeRoot(const QString &path, DV::Platform::FolderListing listing);
-    // The listing of a subfolder of parent at depth; read here when no worker has it yet.
-    // Throws what the read threw.
-    FolderRef take(const QString &path, int depth, const FolderRef &parent);
+    // The listing of subfolder number (of parent's folders) at depth; read here when no worker
+    // has it yet. Throws what the read threw.
+    FolderRef take(const QString &path, int depth, const FolderRef &parent, uint32_t number);
 
     static unsigned defaultThreads();
 
 private:
     struct Slot;
 
+    struct LaterInScan {
+        bool operator()(const std::shared_ptr<Slot> &a, const std::shared_ptr<Slot> &b) const;
+    };
+
     void work();
     void queueSubfolders(const FolderRef &folder);
-    FolderRef finish(const QString &path, int depth, const FolderRef &parent, DV::Platform::FolderListing listing);
+    FolderRef finish(const QString &path, int depth, const FolderRef &parent, std::vector<uint32_t> position,
+                     DV::Platform::FolderListing listing);
 
     Read m_read;
     Descends m_descends;
     std::mutex m_mutex;
     std::condition_variable m_queued;
     std::condition_variable m_done;
-    std::deque<std::shared_ptr<Slot>> m_queue;
+    // The scan's next folder on top, whichever worker found it.
+    std::priority_queue<std::shared_ptr<Slot>, std::vector<std::shared_ptr<Slot>>, LaterInScan> m_queue;
     QHash<QString, std::shared_ptr<Slot>> m_slots; // queued, being read or read, not yet taken
     bool m_stop = false;
     bool m_scanWaits = false;
@@ -65,6 +72,7 @@ struct FolderReadAhead::Folder {
     int depth = 0;
     FolderRef parent;
     DV::Platform::FolderListing listing;
+    std::vector<uint32_t> position; // the subfolder numbers from the root: the scan's order
 
     // True when this folder is one of its own ancestors (a folder mounted inside itself).
     bool isOwnAncestor() const;

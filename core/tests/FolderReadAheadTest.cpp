@@ -68,10 +68,10 @@ QStringList walk(FolderReadAhead &readAhead, const FolderReadAhead::FolderRef &f
     QStringList order{folder->listing.files.front().name};
     if (folder->depth >= maxDepth)
         return order;
-    for (const QString &name : folder->listing.folders) {
-        const QString path = CoreHelpers::JoinDirAndName(folder->path, name);
+    for (size_t number = 0; number < folder->listing.folders.size(); ++number) {
+        const QString path = CoreHelpers::JoinDirAndName(folder->path, folder->listing.folders[number]);
         try {
-            order += walk(readAhead, readAhead.take(path, folder->depth + 1, folder), maxDepth);
+            order += walk(readAhead, readAhead.take(path, folder->depth + 1, folder, uint32_t(number)), maxDepth);
         } catch (const DV::Error &) {
             order += QLatin1Char('!') + path;
         }
@@ -130,7 +130,7 @@ TEST(FolderReadAheadTest, StoppingEarlyLeavesNoWorkerBehind)
     {
         FolderReadAhead readAhead([&](const QString &path) { return tree.read(path); }, [](int) { return true; }, 8);
         const auto root = readAhead.takeRoot(QStringLiteral("r"), tree.read(QStringLiteral("r")));
-        readAhead.take(QStringLiteral("r/d0"), 1, root); // a cancelled scan stops here
+        readAhead.take(QStringLiteral("r/d0"), 1, root, 0); // a cancelled scan stops here
     }
     const int readsAtStop = tree.reads().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
