@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <utility>
 
 using DV::Platform::FileSystem;
 
@@ -375,8 +376,10 @@ bool SyncFInfo::TargetFolderExists(const std::shared_ptr<const FolderPaths> &fol
 {
     if (folder != m_targetOf) {
         if (!m_targetOf || folder->targetFolder != m_targetOf->targetFolder) {
-            m_target = folder->inBackup ? TargetFolderReader::read(*m_root, folder->relativeFolder, ComparesVersion())
-                                        : m_targetReader->take(folder->relativeFolder);
+            TargetFolderReader::Listing next = folder->inBackup
+                ? TargetFolderReader::read(*m_root, folder->relativeFolder, ComparesVersion())
+                : m_targetReader->take(folder->relativeFolder);
+            m_targetReader->retire(std::exchange(m_target, std::move(next)));
         }
         m_targetOf = folder;
     }
@@ -417,7 +420,7 @@ std::vector<QString> SyncFInfo::TargetFolders()
 std::optional<DV::Platform::FileStatus> SyncFInfo::TargetStatus(const RecordPaths &paths) const
 {
     if (!m_target.listed)
-        return paths.target->fileStatus(paths.fileName);
+        return m_target.handle->fileStatus(paths.fileName);
     const auto found = m_target.files.constFind(paths.fileName);
     if (found == m_target.files.cend())
         return std::nullopt;
@@ -438,17 +441,19 @@ void SyncFInfo::DecideRecord(DV::IFileInfo &record, PendingRecord &pending)
     }
     if (!TargetFolderExists(paths.folder))
         return;
-    paths.target = m_target.handle;
 
     if (const std::optional<DV::Platform::FileStatus> target = TargetStatus(paths)) {
-        if (NeedsUpdate(paths, *target, record, pending.lines))
+        if (NeedsUpdate(paths, *target, record, pending.lines)) {
+            paths.target = m_target.handle;
             DecideReplace(record, pending);
-        else
+        } else {
             pending.action = PendingRecord::Current;
+        }
         return;
     }
     if (!m_addFiles)
         return;
+    paths.target = m_target.handle;
     TakeSourceFile(pending);
     pending.action = PendingRecord::Add;
     pending.bytes = record.Size();

@@ -68,7 +68,7 @@ private:
         std::shared_ptr<const FolderPaths> folder;
         QString fileName;
         QString sourceFile;
-        FolderHandle::Ptr target;
+        FolderHandle::Ptr target; // for a record that writes there
         FolderHandle::Ptr backup;
     };
     // A folder made for a record, to be removed again when the record's turn does not come.

@@ -34,6 +34,8 @@ public:
 
     // The listing of folder ("a/b" below the root); read now when it is not the next one read ahead.
     Listing take(const QString &folder);
+    // A listing done with: freed by a reader, with the next folders it reads.
+    void retire(Listing listing);
 
     static Listing read(const FolderHandle &root, const QString &folder, const WantVersion &wantVersion = {});
 
@@ -44,6 +46,16 @@ private:
     std::vector<QString> m_folders;
     WantVersion m_wantVersion;
     size_t m_next = 0;
-    std::deque<WorkerPool::Future<Listing>> m_pending;
+    // Runs of folders read ahead, each by the number of its first folder, and the run the
+    // listings are taken from.
+    struct PendingRun {
+        size_t first = 0;
+        WorkerPool::Future<std::vector<Listing>> listings;
+    };
+    std::deque<PendingRun> m_pending;
+    std::vector<Listing> m_run;
+    size_t m_runFirst = 0;
+    size_t m_runNext = 0;
+    std::vector<Listing> m_retired;
     WorkerPool m_workers; // last: stops before the folders it reads go
 };
