@@ -6,6 +6,7 @@
 #include "CoreHelpers.h"
 #include "DVComponents.h"
 #include "FInfo.h"
+#include "FInfos.h"
 #include "FileError.h"
 #include "FileSystem.h"
 #include "ITarvex.h"
@@ -402,19 +403,36 @@ std::vector<QString> SyncFInfo::TargetFolders()
     m_folder.reset(); // a folder of an earlier run has its backup folder
     m_folders.clear();
     m_nextFolder = 0;
+    if (const auto *own = dynamic_cast<const FInfos *>(m_source.get())) {
+        // The records of a folder share its folder: one look at each record, and no reference taken.
+        const FInfo::Folder *last = nullptr;
+        for (const DV::Ptr<FInfo> &record : own->records()) {
+            if (&record->folderRef() != last) {
+                last = &record->folderRef();
+                AddTargetFolder(last->relativePath, folders);
+            }
+        }
+        return folders;
+    }
     for (m_source->MoveFirst(); !m_source->IsEOF(); m_source->MoveNext()) {
-        const std::shared_ptr<const FolderPaths> last = m_folder;
         const DV::Ptr<DV::IFileInfo> record = m_source->ItemViaIdx();
         const FInfo *own = FInfo::fromInterface(record.get());
-        const FolderPaths &folder = *FolderFor(own ? own->folderRef().relativePath : record->RelativePath());
-        if (m_folder == last)
-            continue;
-        m_folders.push_back(m_folder);
-        m_nextFolder = m_folders.size();
-        if (folder.inside && !folder.inBackup)
-            folders.push_back(folder.relativeFolder);
+        AddTargetFolder(own ? own->folderRef().relativePath : record->RelativePath(), folders);
     }
     return folders;
+}
+
+// Adds the target folder of a record's relative path when it differs from the last record's.
+void SyncFInfo::AddTargetFolder(const QString &relativePath, std::vector<QString> &folders)
+{
+    const std::shared_ptr<const FolderPaths> last = m_folder;
+    const FolderPaths &folder = *FolderFor(relativePath);
+    if (m_folder == last)
+        return;
+    m_folders.push_back(m_folder);
+    m_nextFolder = m_folders.size();
+    if (folder.inside && !folder.inBackup)
+        folders.push_back(folder.relativeFolder);
 }
 
 std::optional<DV::Platform::FileStatus> SyncFInfo::TargetStatus(const RecordPaths &paths) const

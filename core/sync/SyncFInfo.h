@@ -134,6 +134,7 @@ private:
     bool TargetFolderExists(const std::shared_ptr<const FolderPaths> &folder);
     bool InBackup(const QString &folder) const;
     std::vector<QString> TargetFolders();
+    void AddTargetFolder(const QString &relativePath, std::vector<QString> &folders);
     std::optional<DV::Platform::FileStatus> TargetStatus(const RecordPaths &paths) const;
     static FolderHandle::Ptr MakeFolders(const FolderHandle::Ptr &base, QStringView relative,
                                          std::vector<MadeFolder> &made);
