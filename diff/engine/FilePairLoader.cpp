@@ -141,13 +141,24 @@ void FilePairLoader::open(int index)
     side.size = side.file.size();
     side.end = side.size;
     side.data = QByteArray(side.size, Qt::Uninitialized);
+    side.lineFeeds.counts.resize(size_t((side.size + LineStore::BlockBytes - 1) / LineStore::BlockBytes));
+}
+
+// The LFs of the blocks from from, a block's start, to to, where the bytes read so far end.
+void FilePairLoader::countLineFeeds(Side &side, qint64 from, qint64 to)
+{
+    if (side.bodyStart != 0 || side.encoding != TextEncoding::Utf8)
+        return;
+    LineStore::countBlockLineFeeds(side.data, from, to == side.size ? to : to - to % LineStore::BlockBytes, side.lineFeeds);
 }
 
 // Reads [from, to) of the file in blocks until stop is set; sets stop and answers true when
-// a block holds a NUL character. The first block tells the encoding.
+// a block holds a NUL character. The first block tells the encoding. The LFs are counted
+// from the block of LineStore that holds from: the bytes before from in it are read already.
 bool FilePairLoader::readRange(int index, qint64 from, qint64 to, std::atomic<bool> &stop)
 {
     Side &side = m_sides[index];
+    qint64 counted = from - from % LineStore::BlockBytes;
     for (qint64 at = from; at < to && !stop;) {
         const qint64 got = DV::Platform::FileSystem::readAt(side.file.handle(), side.data.data() + at,
                                                             std::min(BlockSize, to - at), at);
@@ -174,6 +185,8 @@ bool FilePairLoader::readRange(int index, qint64 from, qint64 to, std::atomic<bo
             stop = true;
             return true;
         }
+        countLineFeeds(side, counted, at);
+        counted = at == side.size ? at : at - at % LineStore::BlockBytes;
     }
     return false;
 }
@@ -187,7 +200,8 @@ int FilePairLoader::percentOf(qint64 done, qint64 total)
 
 LineStore FilePairLoader::makeStore(Side &side) const
 {
-    LineStore store(std::move(side.data), side.bodyStart, side.encoding);
+    const bool counted = side.bodyStart == 0 && side.encoding == TextEncoding::Utf8 && !side.shrank;
+    LineStore store(std::move(side.data), side.bodyStart, side.encoding, counted ? &side.lineFeeds : nullptr);
     side.data = QByteArray();
     if (!side.hasMark && !store.isAscii() && !isValidUtf8(store.bytes()))
         store.readAsSingleByte();
@@ -211,10 +225,15 @@ FilePairLoader::Outcome FilePairLoader::AnalyzeFiles(ProgressThrottle &progress)
         for (int index = 0; index < 2 && !binary; ++index) {
             const qint64 size = m_sides[index].size;
             const qint64 blocks = (size - 1) / BlockSize;   // after the first
-            const qint64 count = std::clamp<qint64>(size / PartBytes, 1, std::max(1u, std::thread::hardware_concurrency() / 2));
+            const qint64 count = std::clamp<qint64>(size / PartBytes, 1, std::max(1u, std::thread::hardware_concurrency() / 4));
+            // Parts after the first start on a block of LineStore, whose LFs they count.
+            const auto bound = [&](qint64 k) {
+                const qint64 at = BlockSize * (1 + blocks * k / count);
+                return k == 0 ? at : k == count ? size : at - at % LineStore::BlockBytes;
+            };
             for (qint64 k = 0; k < count && blocks > 0; ++k) {
-                const qint64 from = BlockSize * (1 + blocks * k / count);
-                const qint64 to = std::min(size, BlockSize * (1 + blocks * (k + 1) / count));
+                const qint64 from = bound(k);
+                const qint64 to = bound(k + 1);
                 parts.push_back(std::async(std::launch::async, [=, this, &stop] { return readRange(index, from, to, stop); }));
             }
         }
@@ -240,6 +259,7 @@ FilePairLoader::Outcome FilePairLoader::AnalyzeFiles(ProgressThrottle &progress)
     for (Side &side : m_sides) {
         side.file.close();
         if (side.end < side.size) {
+            side.shrank = true;
             side.size = side.end;
             side.data.truncate(side.size);
         }

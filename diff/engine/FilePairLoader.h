@@ -21,8 +21,9 @@ public:
     enum class Outcome { Text, BinaryIdentical, BinaryDiffer, Canceled };
 
     static constexpr qint64 BlockSize = 64000;
-    // A file this large is read in parts side by side.
-    static constexpr qint64 PartBytes = qint64(8) << 20;
+    // A file this large is read in parts side by side, on at most a quarter of the
+    // processors: the kernel's filling of fresh pages bounds the reading, not the copying.
+    static constexpr qint64 PartBytes = qint64(4) << 20;
 
     FilePairLoader(QString leftPath, QString rightPath);
 
@@ -46,10 +47,13 @@ private:
         TextEncoding encoding = TextEncoding::Utf8;
         qsizetype bodyStart = 0;
         bool hasMark = false;
+        bool shrank = false;                   // the file got shorter while being read
+        LineStore::BlockLineFeeds lineFeeds;   // counted as read, for a UTF-8 file without a mark
     };
 
     void open(int side);
     bool readRange(int side, qint64 from, qint64 to, std::atomic<bool> &stop);
+    static void countLineFeeds(Side &side, qint64 from, qint64 to);
     Outcome compareBinary(ProgressThrottle &progress);
     LineStore makeStore(Side &side) const;
     static int percentOf(qint64 done, qint64 total);

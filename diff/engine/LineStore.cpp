@@ -226,13 +226,24 @@ CommonEnds commonEnds(const LineStore &left, const LineStore &right)
     return {top, left.commonTrailingLines(right, limit)};
 }
 
-LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding)
+LineStore::LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding, const BlockLineFeeds *counted)
     : m_data(std::move(data)), m_encoding(encoding), m_bodyStart(bodyStart)
 {
     if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
         findLineStartsUtf16(bodyStart, encoding == TextEncoding::Utf16BE);
     else
-        findLineStarts(bodyStart);
+        findLineStarts(bodyStart, counted);
+}
+
+void LineStore::countBlockLineFeeds(QByteArrayView data, qsizetype from, qsizetype to, BlockLineFeeds &counted)
+{
+    SeenBytes seen;
+    for (qsizetype at = from; at < to; at += BlockBytes)
+        counted.counts[size_t(at / BlockBytes)] = uint16_t(countLineFeeds(data.data(), at, std::min(to, at + BlockBytes), seen));
+    if (seen.carriageReturn)
+        counted.carriageReturn = true;
+    if (seen.aboveAscii)
+        counted.aboveAscii = true;
 }
 
 // Writes the offset after every LF in [from, size) to out, up to LineFeedSlack slots past
@@ -359,21 +370,27 @@ qsizetype commonSuffixInParts(const char *aEnd, const char *bEnd, qsizetype size
 
 } // namespace
 
-// Counts the LFs of each block, the parts of the file side by side; a file with CR line
-// ends gets the offset of every line at once instead.
-void LineStore::findLineStarts(qsizetype bodyStart)
+// Counts the LFs of each block, the parts of the file side by side, unless counted holds
+// them; a file with CR line ends gets the offset of every line at once instead.
+void LineStore::findLineStarts(qsizetype bodyStart, const BlockLineFeeds *counted)
 {
     const char *data = m_data.constData();
     const qsizetype size = m_data.size();
     const size_t blocks = size_t((size - bodyStart + BlockBytes - 1) / BlockBytes);
+    if (counted && (bodyStart != 0 || counted->counts.size() != blocks))
+        counted = nullptr;
     // The parts, in whole blocks.
-    std::vector<qsizetype> bounds = partBounds(bodyStart, size);
+    std::vector<qsizetype> bounds = counted ? std::vector<qsizetype>{0, 0} : partBounds(bodyStart, size);
     for (qsizetype &bound : bounds)
         bound = (bound - bodyStart + BlockBytes - 1) / BlockBytes;
     std::vector<SeenBytes> seen(bounds.size() - 1);
     m_blockLineFeeds = LineOffsets::filled(blocks + 1, size, [&](auto *out) {
         using Offset = std::remove_pointer_t<decltype(out)>;
         out[0] = 0;
+        if (counted) {
+            for (size_t b = 0; b < blocks; ++b)
+                out[b + 1] = Offset(counted->counts[b]);
+        }
         forEachPart(seen.size(), [&](size_t k) {
             for (qsizetype b = bounds[k]; b < bounds[k + 1]; ++b) {
                 const qsizetype from = bodyStart + b * BlockBytes;
@@ -383,6 +400,8 @@ void LineStore::findLineStarts(qsizetype bodyStart)
         for (size_t b = 1; b <= blocks; ++b)
             out[b] += out[b - 1];
     });
+    if (counted)
+        seen[0] = {counted->carriageReturn, counted->aboveAscii};
     m_ascii = std::none_of(seen.begin(), seen.end(), [](const SeenBytes &part) { return part.aboveAscii; });
     if (std::any_of(seen.begin(), seen.end(), [](const SeenBytes &part) { return part.carriageReturn; })) {
         m_blockLineFeeds = LineOffsets();

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,9 +25,25 @@ enum class TextEncoding {
 // LFs in each block of the file, until indexLines gives it a start of its own.
 class LineStore {
 public:
+    // The lines of a file whose body starts at 0 and whose lines end in LF are found from
+    // the LFs of each block of this many bytes.
+    static constexpr qsizetype BlockBytes = 1024;
+
+    // The LFs of each block and what else the bytes hold, counted by whoever reads the file
+    // while the bytes are fresh in the cache, so that its lines take no other pass over them.
+    struct BlockLineFeeds {
+        std::vector<uint16_t> counts;
+        std::atomic<bool> carriageReturn = false;
+        std::atomic<bool> aboveAscii = false;
+    };
+    // Counts the blocks of data from from on, a block's start, up to to, a block's start or
+    // the end of data.
+    static void countBlockLineFeeds(QByteArrayView data, qsizetype from, qsizetype to, BlockLineFeeds &counted);
+
     LineStore() = default;
-    // bodyStart skips a byte-order mark.
-    LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding);
+    // bodyStart skips a byte-order mark; counted, when given, holds every block of data
+    // (whose body then starts at 0).
+    LineStore(QByteArray data, qsizetype bodyStart, TextEncoding encoding, const BlockLineFeeds *counted = nullptr);
 
     TextEncoding encoding() const { return m_encoding; }
     // Decodes the lines as Windows-1252 instead of UTF-8, which split into the same lines.
@@ -76,9 +93,7 @@ public:
     int64_t commonTrailingLines(const LineStore &other, int64_t limit) const;
 
 private:
-    static constexpr qsizetype BlockBytes = 1024;
-
-    void findLineStarts(qsizetype bodyStart);
+    void findLineStarts(qsizetype bodyStart, const BlockLineFeeds *counted);
     void findLineEnds(qsizetype bodyStart);
     void findLineStartsUtf16(qsizetype bodyStart, bool bigEndian);
     bool isIndexed(int64_t n) const { return n >= m_firstIndexed && n < m_firstIndexed + int64_t(m_starts.size()); }

@@ -173,6 +173,51 @@ TEST(LoaderParts, LargeFilesReadInPartsKeepEveryByte)
     EXPECT_EQ(binaryLoader.AnalyzeFiles(progress), FilePairLoader::Outcome::BinaryIdentical);
 }
 
+struct PartsCase {
+    const char *name;
+    const char *head;   // before the lines
+    const char *late;   // one line near the end, read by the last part
+    TextEncoding encoding;
+};
+
+class LoaderPartLines : public testing::TestWithParam<PartsCase> {};
+
+// The LFs are counted by the parts as they read: the lines, and what a late part alone sees
+// (a CR, a byte above 127, bytes that are not UTF-8), come out as from the whole text at once.
+TEST_P(LoaderPartLines, SplitLikeTheWholeText)
+{
+    const PartsCase &c = GetParam();
+    std::mt19937 rng(9);
+    QByteArray text = c.head;
+    while (text.size() < 3 * FilePairLoader::PartBytes)
+        text += QByteArray::number(uint(rng())) + QByteArray(int(rng() % 1500), 'x') + '\n';
+    text += QByteArray(c.late) + "last line without an end";
+    LoaderFixture files;
+    FilePairLoader loader(files.write("left", text), files.write("right", "x\n"));
+    ProgressThrottle progress;
+    ASSERT_EQ(loader.AnalyzeFiles(progress), FilePairLoader::Outcome::Text);
+    const LineStore store = loader.takeLeft();
+    EXPECT_EQ(store.encoding(), c.encoding);
+    const qsizetype bodyStart = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    LineStore whole(text, bodyStart, TextEncoding::Utf8);
+    if (c.encoding == TextEncoding::SingleByte)
+        whole.readAsSingleByte();
+    EXPECT_EQ(store.isAscii(), whole.isAscii());
+    ASSERT_EQ(store.lineCount(), whole.lineCount());
+    for (int64_t n = 1; n <= store.lineCount(); ++n)
+        ASSERT_EQ(store.line(n), whole.line(n)) << "line " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderPartLines,
+    testing::Values(PartsCase{"ascii", "", "late\n", TextEncoding::Utf8},
+                    PartsCase{"late_cr_lf", "", "late\r\n", TextEncoding::Utf8},
+                    PartsCase{"late_lone_cr", "", "late\rcr\n", TextEncoding::Utf8},
+                    PartsCase{"late_utf8", "", "caf\xC3\xA9\n", TextEncoding::Utf8},
+                    PartsCase{"late_not_utf8", "", "caf\xE9\n", TextEncoding::SingleByte},
+                    PartsCase{"utf8_mark", "\xEF\xBB\xBF", "caf\xC3\xA9\n", TextEncoding::Utf8}),
+    [](const testing::TestParamInfo<PartsCase> &info) { return std::string(info.param.name); });
+
 TEST(LoaderErrors, MissingFileOrFolderIsAnErrorNamingThePath)
 {
     LoaderFixture files;
