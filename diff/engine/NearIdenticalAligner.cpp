@@ -43,6 +43,22 @@ uint64_t finish(uint64_t h)
     return h | 1;   // odd: no other text's hash is
 }
 
+// The bytes of a text from i on, fewer than eight, as copying them into a word of zeros
+// places them; taken from the word that ends the text when it has one, not byte by byte.
+uint64_t tailWord(const char *bytes, size_t size, size_t i)
+{
+    const size_t rest = size - i;
+    constexpr bool little = std::endian::native == std::endian::little;
+    uint64_t word = 0;
+    if (size >= 8) {
+        std::memcpy(&word, bytes + size - 8, 8);
+        return little ? word >> (8 * (8 - rest)) : word << (8 * (8 - rest));
+    }
+    for (size_t k = 0; k < rest; ++k)
+        word |= uint64_t(static_cast<unsigned char>(bytes[i + k])) << (little ? 8 * k : 56 - 8 * k);
+    return word;
+}
+
 // The hash of an ASCII text with A-Z folded, or nullopt when it holds a tab or a byte
 // above 127.
 std::optional<uint64_t> asciiFoldedHash(const char *bytes, size_t size)
@@ -57,8 +73,7 @@ std::optional<uint64_t> asciiFoldedHash(const char *bytes, size_t size)
         h = (h ^ word) * Factor;
     }
     if (i < size) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes + i, size - i);
+        uint64_t word = tailWord(bytes, size, i);
         if (!foldAsciiWord(word))
             return std::nullopt;
         h = (h ^ word) * Factor;
