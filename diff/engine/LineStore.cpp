@@ -593,13 +593,16 @@ int64_t LineStore::commonTrailingLines(const LineStore &other, int64_t limit) co
     const bool wide = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
     if (wide && (size - m_bodyStart) % 2 != (otherSize - other.m_bodyStart) % 2)
         return 0;
-    const qsizetype same = commonSuffixInParts(m_data.constData() + size, other.m_data.constData() + otherSize,
-                                             std::min(size - m_bodyStart, otherSize - other.m_bodyStart));
     const auto tail = [](const LineStore &store, int64_t k) {
         return store.m_data.size() - store.lineStart(store.lineCount() - k);
     };
-    int64_t n = countWhile(std::min({limit, lineCount(), other.lineCount()}),
-                           [&](int64_t k) { return tail(*this, k) <= same; });
+    const int64_t most = std::min({limit, lineCount(), other.lineCount()});
+    if (most <= 0)
+        return 0;
+    // Only the bytes of the last most lines here can count.
+    const qsizetype same = commonSuffixInParts(m_data.constData() + size, other.m_data.constData() + otherSize,
+                                             std::min({tail(*this, most - 1), size - m_bodyStart, otherSize - other.m_bodyStart}));
+    int64_t n = countWhile(most, [&](int64_t k) { return tail(*this, k) <= same; });
     if (n > 0 && tail(*this, n - 1) != tail(other, n - 1))
         --n;
     return n;

@@ -349,6 +349,10 @@ TEST(LineByLine, CommonEndsStopAtTheFirstDifferingLineEnd)
         EXPECT_EQ(l.commonLeadingLines(r), c.leading);
         EXPECT_EQ(l.commonTrailingLines(r, l.lineCount()), c.trailing);
     }
+    // Below the lines shared at the top, only as many lines as the limit count.
+    const LineStore same = store("a\nb\nc\n");
+    for (int64_t limit = 0; limit <= 3; ++limit)
+        EXPECT_EQ(same.commonTrailingLines(same, limit), limit);
 }
 
 // Rows over the shared top and bottom are taken as equal without comparing their lines;
