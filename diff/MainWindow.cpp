@@ -173,14 +173,13 @@ void MainWindow::createLayout()
 void MainWindow::connectGrids(int side)
 {
     GridView *grid = m_grids[side];
-    QTableView *view = grid->bodyView();
     const int other = side == 0 ? 1 : 0;
-    connect(view, &QTableView::clicked, this, [this, other](const QModelIndex &index) {
+    connect(grid, &GridView::cellClicked, this, [this, other](int row) {
         if (m_busy)
             return;
         BusyGuard busy(m_busy);
         m_searchPos = 1;
-        SelectGridRow(m_grids[other], index.row());
+        SelectGridRow(m_grids[other], row);
     });
     connect(grid, &GridView::currentCellChanged, this, [this, side, other](int row, int column) {
         CloseCellText(m_grids[side]);
@@ -189,7 +188,8 @@ void MainWindow::connectGrids(int side)
         BusyGuard busy(m_busy);
         GotoCell(m_grids[other], column, row);
     });
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, other](int top) {
+    // The bars count lines: the two grids show the same rows.
+    connect(grid->bodyView()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, other](int top) {
         if (m_busy)
             return;
         BusyGuard busy(m_busy);
@@ -214,6 +214,8 @@ void MainWindow::InitGrid(int side)
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     grid->setRowHeight(view->fontMetrics().height() + 2);
     grid->setBodySource(m_sources[side].get());
+    // A million lines would cost Qt a million row entries in each grid.
+    grid->setBodyWindowed();
     grid->setColumnHidden(2, true);
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
@@ -39,7 +40,7 @@ void SelectAllText(QLineEdit *edit)
 
 void GotoCell(GridView *grid, int column, int row)
 {
-    if (row < 0 || row >= grid->bodyModel()->rowCount())
+    if (row < 0 || row >= grid->rowCount())
         return;
     grid->setCurrentCell(row, column);
     grid->selectRows(row, row);
@@ -52,40 +53,32 @@ void SelectGridRow(GridView *grid, int row)
     grid->selectRows(row, row);
 }
 
-namespace {
-const char FindEditorRow[] = "dvFindEditorRow";
-}
-
 void CloseCellText(GridView *grid)
 {
-    QTableView *view = grid->bodyView();
-    const QVariant row = view->property(FindEditorRow);
-    if (!row.isValid())
-        return;
-    view->closePersistentEditor(grid->bodyModel()->index(row.toInt(), 1));
-    view->setProperty(FindEditorRow, QVariant());
+    grid->closeCellEditor();
 }
 
 void SelectCellText(GridView *grid, int row, int start, int length)
 {
-    QTableView *view = grid->bodyView();
-    const QModelIndex index = grid->bodyModel()->index(row, 1);
-    if (!index.isValid())
+    if (row < 0 || row >= grid->rowCount())
         return;
     CloseCellText(grid);
-    view->setCurrentIndex(index);
-    view->scrollTo(index);
+    grid->setCurrentCell(row, 1);
+    grid->scrollToRow(row);
+    const QModelIndex index = grid->bodyIndex(row, 1);
     // Scroll sideways only as far as the found text needs.
+    const QTableView *view = grid->bodyView();
     const QString text = index.data().toString();
     const int textEnd = view->columnViewportPosition(1) + view->horizontalScrollBar()->value()
         + view->fontMetrics().horizontalAdvance(text.left(start + length)) + 8;
     grid->scrollSideways(std::max(0, textEnd - view->viewport()->width()));
-    view->openPersistentEditor(index);
-    view->setProperty(FindEditorRow, row);
-    QApplication::processEvents();
-    if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index))) {
+    const QVariant fore = index.data(Qt::ForegroundRole);
+    grid->openCellEditor(row, 1, [start, length, fore](QWidget *cell) {
+        const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(cell);
+        QApplication::processEvents();   // the new editor in place before it takes the focus
+        if (!editor)
+            return;
         editor->setReadOnly(true);
-        const QVariant fore = index.data(Qt::ForegroundRole);
         if (fore.isValid()) {
             QPalette palette = editor->palette();
             palette.setColor(QPalette::Text, fore.value<QBrush>().color());
@@ -96,17 +89,13 @@ void SelectCellText(GridView *grid, int row, int start, int length)
             new QShortcut(QKeySequence(key), editor, [] {}, Qt::WidgetShortcut);
         editor->setFocus();
         editor->setSelection(start, length);
-    }
+    });
 }
 
 // The text shown with a found text selected, or empty.
 QString SelectedCellText(GridView *grid)
 {
-    QTableView *view = grid->bodyView();
-    const QVariant row = view->property(FindEditorRow);
-    if (!row.isValid())
-        return {};
-    const auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(grid->bodyModel()->index(row.toInt(), 1)));
+    const auto *editor = qobject_cast<QLineEdit *>(grid->cellEditor());
     return editor ? editor->selectedText() : QString();
 }
 

@@ -68,12 +68,67 @@ void GridModel::setSource(GridSource *source)
         m_source->m_model = this;
     m_order.clear();
     m_cellRow = -1;
+    m_top = 0;
+    m_shownRows = rowsInWindow();
     endResetModel();
+}
+
+int GridModel::sourceRowCount() const
+{
+    return m_source ? m_source->rowCount() : 0;
+}
+
+int GridModel::rowsInWindow() const
+{
+    return std::clamp(sourceRowCount() - m_top, 0, std::max(m_windowRows, 0));
+}
+
+void GridModel::setWindow(int top, int rows)
+{
+    if (!isWindowed())
+        m_shownRows = rowCount();
+    m_windowRows = rows;
+    // Fewer rows first, then the move, then more rows: at each step the rows the model
+    // reports are the rows it announced.
+    const int target = std::clamp(sourceRowCount() - top, 0, rows);
+    const int kept = std::min(m_shownRows, target);
+    if (kept < m_shownRows) {
+        beginRemoveRows({}, kept, m_shownRows - 1);
+        m_shownRows = kept;
+        endRemoveRows();
+    }
+    moveWindow(top);
+    if (target > m_shownRows) {
+        beginInsertRows({}, m_shownRows, target - 1);
+        m_shownRows = target;
+        endInsertRows();
+    }
+}
+
+// The views' indexes move with their rows; those of rows leaving the window become invalid.
+void GridModel::moveWindow(int top)
+{
+    if (top == m_top)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const int row = index.row() + m_top - top;
+        after.append(row >= 0 && row < m_shownRows ? createIndex(row, index.column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    m_top = top;
+    m_cellRow = -1;
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_source ? 0 : m_source->rowCount();
+    if (parent.isValid() || !m_source)
+        return 0;
+    return isWindowed() ? m_shownRows : m_source->rowCount();
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const
@@ -83,7 +138,8 @@ int GridModel::columnCount(const QModelIndex &parent) const
 
 int GridModel::sourceRow(int viewRow) const
 {
-    return m_order.empty() ? viewRow : m_order[size_t(viewRow)];
+    const int row = m_top + viewRow;
+    return m_order.empty() ? row : m_order[size_t(row)];
 }
 
 GridCell GridModel::cellAt(int viewRow, int column) const
@@ -162,7 +218,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void GridModel::sortRows(int column, Qt::SortOrder order, int first, int last)
 {
-    const int rows = rowCount();
+    const int rows = sourceRowCount();
     if (last < 0 || last >= rows)
         last = rows - 1;
     first = std::max(first, 0);
@@ -196,6 +252,8 @@ void GridModel::sourceReset()
     beginResetModel();
     m_order.clear();
     m_cellRow = -1;
+    m_top = std::min(m_top, std::max(sourceRowCount() - 1, 0));
+    m_shownRows = rowsInWindow();
     endResetModel();
 }
 
@@ -203,6 +261,21 @@ void GridModel::sourceRowsAppended(int first, int last)
 {
     if (last < first)
         return;
+    if (isWindowed()) {
+        // The source has the rows already: the window takes those it has room for.
+        if (!m_order.empty())
+            for (int r = first; r <= last; ++r)
+                m_order.push_back(r);
+        const int shown = rowsInWindow();
+        if (shown > m_shownRows) {
+            beginInsertRows({}, m_shownRows, shown - 1);
+            m_shownRows = shown;
+            m_cellRow = -1;
+            endInsertRows();
+        }
+        emit sourceRowCountChanged();
+        return;
+    }
     beginInsertRows({}, first, last);
     if (!m_order.empty())
         for (int r = first; r <= last; ++r)
@@ -219,6 +292,11 @@ void GridModel::sourceRowsChanged(int firstRow, int lastRow)
     if (!m_order.empty()) { // sorted: the source rows lie anywhere in the view
         firstRow = 0;
         lastRow = rowCount() - 1;
+    } else {
+        firstRow = std::max(firstRow - m_top, 0);
+        lastRow = std::min(lastRow - m_top, rowCount() - 1);
+        if (lastRow < firstRow)
+            return;
     }
     emit dataChanged(index(firstRow, 0), index(lastRow, columnCount() - 1));
 }

@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "GridBodyView.h"
 #include "GridDelegate.h"
 #include "GridPrinter.h"
 #include "GridSource.h"
@@ -14,9 +15,9 @@ namespace DV {
 
 namespace {
 
-QTableView *makeTable(QWidget *parent, GridModel *model, GridDelegate *delegate)
+template <class View>
+View *setUpTable(View *view, GridModel *model, GridDelegate *delegate)
 {
-    auto *view = new QTableView(parent);
     view->setModel(model);
     view->setItemDelegate(delegate);
     view->setWordWrap(false);
@@ -41,8 +42,8 @@ GridView::GridView(QWidget *parent)
 {
     // Each view its own delegate: a view warns of every editor of another view that its
     // delegate reports.
-    m_head = makeTable(this, m_headModel, new GridDelegate(this));
-    m_body = makeTable(this, m_bodyModel, m_delegate);
+    m_head = setUpTable(new QTableView(this), m_headModel, new GridDelegate(this));
+    m_body = setUpTable(new GridBodyView(m_bodyModel, this), m_bodyModel, m_delegate);
     m_head->setSelectionMode(QAbstractItemView::NoSelection);
     m_head->setFocusPolicy(Qt::NoFocus);
     m_head->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -79,14 +80,16 @@ GridView::GridView(QWidget *parent)
     connectHeader(m_body);
     connect(m_delegate, &GridDelegate::buttonClicked, this, [this](const QModelIndex &index) {
         if (index.model() == m_bodyModel)
-            emit buttonClicked(index.row(), index.column());
+            emit buttonClicked(m_body->lineOf(index), index.column());
     });
+    connect(m_body, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { emit cellClicked(m_body->lineOf(index), index.column()); });
     connect(m_body, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { emit cellActivated(index.row(), index.column()); });
-    connect(m_body->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+            [this](const QModelIndex &index) { emit cellActivated(m_body->lineOf(index), index.column()); });
+    connect(m_body, &GridBodyView::currentLineChanged, this, [this](int row, int column) {
         if (m_firstColumnKept)
             scrollSideways(0);
-        emit currentCellChanged(current.row(), current.column());
+        emit currentCellChanged(row, column);
     });
     setSelection(Selection::Rows);
     setFocusProxy(m_body);
@@ -112,6 +115,21 @@ void GridView::setHeadSource(GridSource *source)
 void GridView::setBodySource(GridSource *source)
 {
     m_bodyModel->setSource(source);
+}
+
+void GridView::setBodyWindowed()
+{
+    m_body->setWindowed();
+}
+
+int GridView::rowCount() const
+{
+    return m_body->lineCount();
+}
+
+QModelIndex GridView::bodyIndex(int row, int column) const
+{
+    return m_body->indexOf(row, column);
 }
 
 void GridView::updateHeaderPlace()
@@ -205,55 +223,51 @@ void GridView::setSelection(Selection selection)
 
 bool GridView::selectedRows(int &first, int &last) const
 {
-    const QItemSelection selection = m_body->selectionModel()->selection();
-    if (selection.isEmpty())
-        return false;
-    first = selection.first().top();
-    last = selection.first().bottom();
-    for (const QItemSelectionRange &range : selection) {
-        first = std::min(first, range.top());
-        last = std::max(last, range.bottom());
-    }
-    return true;
+    return m_body->selectedLines(first, last);
 }
 
 void GridView::selectRows(int first, int last)
 {
-    const int columns = m_bodyModel->columnCount();
-    if (columns == 0 || first < 0 || last < first || last >= m_bodyModel->rowCount())
-        return;
-    const QItemSelection selection(m_bodyModel->index(first, 0), m_bodyModel->index(last, columns - 1));
-    m_body->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_body->selectLines(first, last);
 }
 
 void GridView::setCurrentCell(int row, int column)
 {
-    const QModelIndex index = m_bodyModel->index(row, column);
-    if (index.isValid()) {
-        // Among cells the highlight goes with the active cell, as a click or an arrow key
-        // takes it; a row block stays selected while the active cell moves into it.
-        const bool cells = m_body->selectionMode() != QAbstractItemView::NoSelection
-            && m_body->selectionBehavior() == QAbstractItemView::SelectItems;
-        m_body->selectionModel()->setCurrentIndex(index, cells ? QItemSelectionModel::ClearAndSelect
-                                                               : QItemSelectionModel::NoUpdate);
-    } else
-        m_body->selectionModel()->clearCurrentIndex();
+    // Among cells the highlight goes with the active cell, as a click or an arrow key
+    // takes it; a row block stays selected while the active cell moves into it.
+    const bool cells = m_body->selectionMode() != QAbstractItemView::NoSelection
+        && m_body->selectionBehavior() == QAbstractItemView::SelectItems;
+    m_body->setCurrentLine(row, column, cells ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
 }
 
 int GridView::currentRow() const
 {
-    return m_body->currentIndex().row();
+    return m_body->currentLine();
 }
 
 int GridView::currentColumn() const
 {
-    return m_body->currentIndex().column();
+    return m_body->currentColumn();
 }
 
 void GridView::scrollToRow(int row)
 {
-    const int column = std::max(m_body->currentIndex().column(), 0);
-    m_body->scrollTo(m_bodyModel->index(row, column));
+    m_body->scrollToLine(row);
+}
+
+void GridView::openCellEditor(int row, int column, const std::function<void(QWidget *)> &setUp)
+{
+    m_body->openKeptEditor(row, column, setUp);
+}
+
+void GridView::closeCellEditor()
+{
+    m_body->closeKeptEditor();
+}
+
+QWidget *GridView::cellEditor() const
+{
+    return m_body->keptEditor();
 }
 
 void GridView::setFirstColumnKeptInView(bool kept)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "GridBodyView.h"
 #include "GridModel.h"
 #include "GridPrintLayout.h"
 
 #include <QWidget>
 
+#include <functional>
+
 class QPrinter;
-class QTableView;
 
 namespace DV {
 
@@ -26,6 +28,13 @@ public:
 
     void setHeadSource(GridSource *source);
     void setBodySource(GridSource *source);
+    // The body's model then holds only the rows in view, and its scroll bar spans them all:
+    // for a million rows. Rows are still numbered over all of them; sorting and printing
+    // are not offered.
+    void setBodyWindowed();
+    int rowCount() const;
+    // The body model's index showing that cell; invalid while the row is outside the window.
+    QModelIndex bodyIndex(int row, int column) const;
     GridModel *headModel() const { return m_headModel; }
     GridModel *bodyModel() const { return m_bodyModel; }
     QTableView *headView() const { return m_head; }
@@ -49,6 +58,10 @@ public:
     int currentRow() const;
     int currentColumn() const;
     void scrollToRow(int row);
+    // One editor kept open on a body cell; setUp prepares it each time it is made.
+    void openCellEditor(int row, int column, const std::function<void(QWidget *editor)> &setUp);
+    void closeCellEditor();
+    QWidget *cellEditor() const;
     // Keeps the first column in view: the body then scrolls sideways only by
     // scrollSideways, and back to the first column whenever the current cell moves.
     void setFirstColumnKeptInView(bool kept);
@@ -65,6 +78,7 @@ public:
 signals:
     void headerClicked(int column);
     void buttonClicked(int row, int column);
+    void cellClicked(int row, int column);
     void cellActivated(int row, int column);
     void currentCellChanged(int row, int column);
 
@@ -79,7 +93,7 @@ private:
     GridModel *m_headModel;
     GridModel *m_bodyModel;
     QTableView *m_head;
-    QTableView *m_body;
+    GridBodyView *m_body;
     QWidget *m_headSpacer;
     GridDelegate *m_delegate;
     GridPrintLayout m_printLayout;

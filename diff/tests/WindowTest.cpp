@@ -32,7 +32,14 @@ struct Message {
     QString text;
 };
 
+// What a person does in a grid, given how many rows it shows; and a line expected then.
+using Steps = std::function<void(QTableView *view, int rows)>;
+using Expected = std::function<int(int rows)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Steps)
+Q_DECLARE_METATYPE(Expected)
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -529,6 +536,187 @@ private slots:
             QCOMPARE(model->data(model->index(1, 1), Qt::ForegroundRole).value<QBrush>().color(),
                      DiffGridSource::Changed);
         }
+    }
+
+private:
+    // A long pair: line i reads "line i" on both sides, but for one changed line far down.
+    std::unique_ptr<MainWindow> openLong()
+    {
+        QByteArray left, right;
+        for (int i = 0; i < LongLines; ++i) {
+            left += "line " + QByteArray::number(i) + "\n";
+            right += (i == FarChange ? "CHANGED " : "line ") + QByteArray::number(i) + "\n";
+        }
+        return open(left, right);
+    }
+
+    static int rowsInView(QTableView *view) { return view->viewport()->height() / view->rowHeight(0); }
+
+    // The line is current and selected in both grids, shown whole with its own text, and
+    // the two grids show the same lines; each grid's model holds only the rows in view.
+    static void checkShown(MainWindow &w, int line)
+    {
+        const QString text = (line == FarChange ? "CHANGED " : "line ") + QString::number(line);
+        for (int side = 0; side < 2; ++side) {
+            DV::GridView *grid = w.grid(side);
+            QTableView *view = grid->bodyView();
+            QCOMPARE(grid->currentRow(), line);
+            int first = -1, last = -1;
+            QVERIFY(grid->selectedRows(first, last));
+            QCOMPARE(first, line);
+            QCOMPARE(last, line);
+            const QModelIndex index = grid->bodyIndex(line, 1);
+            QVERIFY(index.isValid());
+            QCOMPARE(index.data().toString(), side == 1 ? text : "line " + QString::number(line));
+            const QRect cell = view->visualRect(index);
+            QVERIFY(cell.top() >= 0 && cell.bottom() < view->viewport()->height());
+            QVERIFY(view->selectionModel()->isSelected(index));
+            QCOMPARE(view->currentIndex(), grid->bodyIndex(line, grid->currentColumn()));
+            QVERIFY(grid->bodyModel()->rowCount() <= rowsInView(view) + 1);
+            QCOMPARE(view->horizontalScrollBar()->value(), 0);
+        }
+        QCOMPARE(w.grid(1)->bodyView()->verticalScrollBar()->value(),
+                 w.grid(0)->bodyView()->verticalScrollBar()->value());
+    }
+
+    static constexpr int LongLines = 5000;
+    static constexpr int FarChange = 3000;
+
+private slots:
+    void longFileFollowsKeysAndClicks_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<Expected>("line");
+        QTest::addColumn<Expected>("top");
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+            return [k, modifiers](QTableView *view, int) { QTest::keyClick(view, k, modifiers); };
+        };
+        const auto clickRow = [](QTableView *view, int row) {   // counted from the first row shown whole
+            int first = view->rowAt(0);
+            if (view->rowViewportPosition(first) < 0)
+                ++first;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              QPoint(view->columnViewportPosition(1) + 5, view->rowViewportPosition(first + row) + 2));
+        };
+        const int end = LongLines - 1;
+        QTest::newRow("Ctrl+End") << Steps(key(Qt::Key_End, Qt::ControlModifier)) << Expected([=](int) { return end; })
+                                  << Expected([=](int rows) { return LongLines - rows; });
+        QTest::newRow("Ctrl+End, Ctrl+Home") << Steps([](QTableView *view, int) {
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        }) << Expected([](int) { return 0; }) << Expected([](int) { return 0; });
+        QTest::newRow("Down past the last row shown") << Steps([](QTableView *view, int rows) {
+            for (int i = 0; i < rows; ++i)
+                QTest::keyClick(view, Qt::Key_Down);
+        }) << Expected([](int rows) { return rows; }) << Expected([](int) { return 1; });
+        QTest::newRow("Up past the first row shown") << Steps([](QTableView *view, int rows) {
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            for (int i = 0; i < rows; ++i)
+                QTest::keyClick(view, Qt::Key_Up);
+        }) << Expected([=](int rows) { return end - rows; }) << Expected([=](int rows) { return end - rows; });
+        QTest::newRow("PageDown twice, PageUp") << Steps([](QTableView *view, int) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            QTest::keyClick(view, Qt::Key_PageDown);
+            QTest::keyClick(view, Qt::Key_PageUp);
+        }) << Expected([](int rows) { return rows; }) << Expected([](int rows) { return rows; });
+        QTest::newRow("click after Ctrl+End") << Steps([=](QTableView *view, int) {
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            clickRow(view, 2);
+        }) << Expected([](int rows) { return LongLines - rows + 2; }) << Expected([](int rows) { return LongLines - rows; });
+        QTest::newRow("wheel, then click") << Steps([=](QTableView *view, int) {
+            const QPoint at = view->viewport()->rect().center();
+            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+            clickRow(view, 0);
+        }) << Expected([](int) { return 3; }) << Expected([](int) { return 3; });
+        QTest::newRow("slider dragged to the end, then click") << Steps([=](QTableView *view, int) {
+            QScrollBar *bar = view->verticalScrollBar();
+            const QPoint grip(bar->width() / 2, bar->width() + 3);   // the slider's top, below the arrow
+            QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(bar, QPoint(grip.x(), bar->height() - 1));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(grip.x(), bar->height() - 1));
+            clickRow(view, 1);
+        }) << Expected([](int rows) { return LongLines - rows + 1; }) << Expected([](int rows) { return LongLines - rows; });
+        QTest::newRow("trough and arrow, then click") << Steps([=](QTableView *view, int) {
+            QScrollBar *bar = view->verticalScrollBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
+            clickRow(view, 0);
+        }) << Expected([](int rows) { return rows + 1; }) << Expected([](int rows) { return rows + 1; });
+        QTest::newRow("Next Difference") << Steps(key(Qt::Key_N, Qt::ControlModifier)) << Expected([](int) { return FarChange; })
+                                         << Expected([](int rows) { return FarChange - rows + 1; });
+    }
+
+    void longFileFollowsKeysAndClicks()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(Expected, line);
+        QFETCH(Expected, top);
+        auto w = openLong();
+        QVERIFY(w);
+        QTableView *view = w->grid(0)->bodyView();
+        view->setFocus();
+        QVERIFY(view->hasFocus());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(view->columnViewportPosition(1) + 5, view->rowViewportPosition(0) + 2));
+        const int rows = rowsInView(view);
+        QVERIFY(rows > 5 && rows < 100);
+        steps(view, rows);
+        checkShown(*w, line(rows));
+        QCOMPARE(view->verticalScrollBar()->value(), top(rows));
+    }
+
+    void longFileShowsFewerRowsInASmallerWindow()
+    {
+        auto w = openLong();
+        QVERIFY(w);
+        QTableView *view = w->grid(0)->bodyView();
+        const int rows = rowsInView(view);
+        w->resize(w->width(), w->height() - 200);
+        QApplication::processEvents();
+        QVERIFY(rowsInView(view) < rows - 5);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        checkShown(*w, LongLines - 1);
+        QCOMPARE(view->verticalScrollBar()->value(), LongLines - rowsInView(view));
+        // As the table puts them at the end: the last line on the bottom edge, one partly above.
+        QCOMPARE(view->visualRect(w->grid(0)->bodyIndex(LongLines - 1, 1)).bottom(), view->viewport()->height() - 1);
+        QCOMPARE(w->grid(0)->bodyModel()->rowCount(), rowsInView(view) + 1);
+    }
+
+    void findOnAFarLineSelectsTheFoundText()
+    {
+        auto w = openLong();
+        QVERIFY(w);
+        QTableView *view = w->grid(1)->bodyView();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        FindDialog *dialog = w->findDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->SearchSide(), 1);
+        QTest::keyClicks(dialog->findBox()->lineEdit(), "changed");
+        QTest::keyClick(dialog->findBox()->lineEdit(), Qt::Key_Return);
+        checkShown(*w, FarChange);
+        QCOMPARE(selectedText(*w, 1), QStringLiteral("CHANGED"));
+        const QWidget *editor = w->grid(1)->cellEditor();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->y(), view->visualRect(w->grid(1)->bodyIndex(FarChange, 1)).y());
+        // Scrolled away and back, the line shows the found text selected again.
+        QScrollBar *bar = view->verticalScrollBar();
+        const int top = bar->value();
+        for (const int delta : {1200, -1200}) {   // up, out of the window, and back
+            const QPoint at = view->viewport()->rect().center();
+            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+            QApplication::processEvents();
+        }
+        QCOMPARE(bar->value(), top);
+        QCOMPARE(selectedText(*w, 1), QStringLiteral("CHANGED"));
+        QCOMPARE(w->grid(1)->cellEditor()->y(), view->visualRect(w->grid(1)->bodyIndex(FarChange, 1)).y());
+        QCOMPARE(w->grid(1)->bodyIndex(FarChange, 1).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 DiffGridSource::Changed);
     }
 
     void mostRecentList()
