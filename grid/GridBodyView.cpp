@@ -1,8 +1,11 @@
 #include "GridBodyView.h"
 
 #include "GridModel.h"
+#include "GridSource.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
@@ -142,6 +145,36 @@ void GridBodyView::scrollTo(const QModelIndex &index, ScrollHint hint)
         scrollToLine(lineOf(index), hint);
 }
 
+// As the table searches its rows: typed keys find the next line that starts with them, in
+// the current column; the same key again and again steps through the lines starting with it.
+void GridBodyView::keyboardSearch(const QString &search)
+{
+    const int lines = lineCount();
+    if (!isWindowed() || lines == 0 || m_model->columnCount() == 0) {
+        QTableView::keyboardSearch(search);
+        return;
+    }
+    const bool goesOn = !search.isEmpty() && m_typedTime.isValid()
+        && m_typedTime.elapsed() <= QApplication::keyboardInputInterval();
+    m_typedTime.start();
+    m_typed = goesOn ? m_typed + search : search;
+    const bool sameKey = m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size();
+    const QString wanted = sameKey ? QString(m_typed.front()) : m_typed;
+    const int column = std::max(m_currentColumn, 0);
+    int line = std::max(m_currentLine, 0);
+    if ((!goesOn && m_currentLine >= 0) || sameKey)
+        line = (line + 1) % lines;
+    for (int tried = 0; tried < lines; ++tried, line = (line + 1) % lines) {
+        GridCell cell;
+        m_model->source()->cell(m_model->sourceRow(line - m_model->windowTop()), column, cell);
+        if (cell.text.startsWith(wanted, Qt::CaseInsensitive)) {
+            scrollToLine(line);
+            setCurrentIndex(indexOf(line, column));
+            return;
+        }
+    }
+}
+
 void GridBodyView::openKeptEditor(int line, int column, const EditorSetUp &setUp)
 {
     closeKeptEditor();
@@ -164,8 +197,13 @@ void GridBodyView::makeKeptEditor(const QModelIndex &index)
 void GridBodyView::remakeKeptEditor()
 {
     const QModelIndex index = indexOf(m_editorLine, m_editorColumn);
-    if (m_editorLine >= 0 && index.isValid() && !indexWidget(index))
-        makeKeptEditor(index);
+    if (m_editorLine < 0 || !index.isValid() || indexWidget(index))
+        return;
+    // The focus goes back to the editor only if it had it.
+    const QPointer<QWidget> focus = window()->focusWidget();
+    makeKeptEditor(index);
+    if (!m_editorHadFocus && focus)
+        focus->setFocus();
 }
 
 void GridBodyView::closeKeptEditor()
@@ -302,7 +340,8 @@ void GridBodyView::placeWindow(int top)
         const QScopedValueRollback<bool> moving(m_moving, true);
         // The kept editor is made again when its line comes back.
         if (QWidget *editor = keptEditor(); editor && (m_editorLine < first || m_editorLine > first + shown)) {
-            if (editor->hasFocus())
+            m_editorHadFocus = editor == window()->focusWidget();
+            if (m_editorHadFocus)
                 setFocus();
             closePersistentEditor(indexOf(m_editorLine, m_editorColumn));
         }

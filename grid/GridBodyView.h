@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTableView>
 
 #include <functional>
@@ -42,6 +43,7 @@ public:
     QWidget *keptEditor() const;
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void keyboardSearch(const QString &search) override;
 
 signals:
     void currentLineChanged(int line, int column);
@@ -78,6 +80,9 @@ private:
     int m_editorLine = -1;
     int m_editorColumn = -1;
     EditorSetUp m_editorSetUp;
+    bool m_editorHadFocus = false;   // when its line left the window
+    QString m_typed;             // the keys typed for the search by a line's start
+    QElapsedTimer m_typedTime;
 };
 
 } // namespace DV

@@ -644,6 +644,9 @@ private slots:
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
             clickRow(view, 0);
         }) << Expected([](int rows) { return rows + 1; }) << Expected([](int rows) { return rows + 1; });
+        QTest::newRow("typing a line's start") << Steps([](QTableView *view, int) { QTest::keyClicks(view, "line 4000"); })
+                                               << Expected([](int) { return 4000; })
+                                               << Expected([](int rows) { return 4000 - rows + 1; });
         QTest::newRow("Next Difference") << Steps(key(Qt::Key_N, Qt::ControlModifier)) << Expected([](int) { return FarChange; })
                                          << Expected([](int rows) { return FarChange - rows + 1; });
     }
@@ -701,6 +704,7 @@ private slots:
         QCOMPARE(selectedText(*w, 1), QStringLiteral("CHANGED"));
         const QWidget *editor = w->grid(1)->cellEditor();
         QVERIFY(editor && editor->isVisible());
+        QCOMPARE(w->focusWidget(), editor);
         QCOMPARE(editor->y(), view->visualRect(w->grid(1)->bodyIndex(FarChange, 1)).y());
         // Scrolled away and back, the line shows the found text selected again.
         QScrollBar *bar = view->verticalScrollBar();
@@ -714,6 +718,7 @@ private slots:
         }
         QCOMPARE(bar->value(), top);
         QCOMPARE(selectedText(*w, 1), QStringLiteral("CHANGED"));
+        QCOMPARE(w->focusWidget(), w->grid(1)->cellEditor());
         QCOMPARE(w->grid(1)->cellEditor()->y(), view->visualRect(w->grid(1)->bodyIndex(FarChange, 1)).y());
         QCOMPARE(w->grid(1)->bodyIndex(FarChange, 1).data(Qt::ForegroundRole).value<QBrush>().color(),
                  DiffGridSource::Changed);
