@@ -308,22 +308,12 @@ void GridBodyView::currentChanged(const QModelIndex &current, const QModelIndex 
 void GridBodyView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     if (isWindowed() && !m_moving) {
-        int first = 0;
-        int last = 0;
-        const QItemSelection selection = selectionModel()->selection();
         m_selected = {};
-        if (!selection.isEmpty()) {
-            first = selection.first().top();
-            last = selection.first().bottom();
-            int left = selection.first().left();
-            int right = selection.first().right();
-            for (const QItemSelectionRange &range : selection) {
-                first = std::min(first, range.top());
-                last = std::max(last, range.bottom());
-                left = std::min(left, range.left());
-                right = std::max(right, range.right());
-            }
-            m_selected = {m_model->windowTop() + first, m_model->windowTop() + last, left, right};
+        for (const QItemSelectionRange &range : selectionModel()->selection()) {
+            const Block block{lineOf(range.topLeft()), lineOf(range.bottomRight()), range.left(), range.right()};
+            m_selected = m_selected.top < 0 ? block
+                                            : Block{std::min(m_selected.top, block.top), std::max(m_selected.bottom, block.bottom),
+                                                    std::min(m_selected.left, block.left), std::max(m_selected.right, block.right)};
         }
     }
     QTableView::selectionChanged(selected, deselected);

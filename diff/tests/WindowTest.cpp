@@ -644,6 +644,19 @@ private slots:
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
             clickRow(view, 0);
         }) << Expected([](int rows) { return rows + 1; }) << Expected([](int rows) { return rows + 1; });
+        QTest::newRow("wheel, then drag over rows") << Steps([](QTableView *view, int) {
+            const QPoint at = view->viewport()->rect().center();
+            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+            const auto point = [view](int row) {
+                return QPoint(view->columnViewportPosition(1) + 5, view->rowViewportPosition(row) + 2);
+            };
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, point(0));
+            QTest::mouseMove(view->viewport(), point(2));
+            QTest::mouseMove(view->viewport(), point(4));
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, point(4));
+        }) << Expected([](int) { return 7; }) << Expected([](int) { return 3; });
         QTest::newRow("typing a line's start") << Steps([](QTableView *view, int) { QTest::keyClicks(view, "line 4000"); })
                                                << Expected([](int) { return 4000; })
                                                << Expected([](int rows) { return 4000 - rows + 1; });
